@@ -1,0 +1,30 @@
+// The console every menu and the table talk through. Tests bind it to string
+// streams and a stub key press; only main binds the real terminal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <string_view>
+
+namespace loomledger {
+
+struct Console {
+  std::istream& in;    // the numbers the keeper types, a line at a time
+  std::ostream& out;   // every menu, prompt and table
+  void (*keyPress)();  // blocks until one key is pressed; never reads `in`
+};
+
+void writeText(Console& console, std::string_view text);
+
+// Right-aligned in `width` characters; a longer number is written whole.
+void writeInteger(Console& console, std::int32_t value, std::size_t width = 0);
+
+// Fixed notation with exactly two decimals, e.g. 0.9f as "0.90".
+void writeFactor(Console& console, float value);
+
+// Shows what was written so far, then waits for one key press.
+void waitForKey(Console& console);
+
+}  // namespace loomledger

@@ -1,0 +1,35 @@
+#include "console/file_actions.h"
+
+#include <string>
+
+namespace loomledger {
+
+namespace {
+
+void writeFailure(Console& console, std::string_view what, const std::string& reason) {
+  writeText(console, what);
+  writeText(console, reason);
+  writeText(console, ".\n\n");
+}
+
+}  // namespace
+
+void savePrices(Console& console, const PriceBook& book, const std::filesystem::path& file) {
+  std::string reason;
+  if (savePriceFile(file, book, reason)) {
+    writeText(console, "File opened; data saved.\n\n");
+  } else {
+    writeFailure(console, "File not saved: ", reason);
+  }
+}
+
+void loadPrices(Console& console, PriceBook& book, const std::filesystem::path& file) {
+  std::string reason;
+  if (loadPriceFile(file, book, reason)) {
+    writeText(console, "File opened; saved data restored.\n\n");
+  } else {
+    writeFailure(console, "File not loaded: ", reason);
+  }
+}
+
+}  // namespace loomledger

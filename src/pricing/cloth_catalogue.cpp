@@ -1,0 +1,116 @@
+#include "pricing/cloth_catalogue.h"
+
+namespace loomledger {
+
+namespace {
+
+// The quantities are table data, not a formula: a fine cloth does not simply
+// double its plain twin.
+ClothCatalogue makeCatalogue() {
+  using enum Ingredient;
+  return {{
+      {"Red Cloth", {{Hemp, 10}, {RedDye, 1}, {BasicLabor, 5}, {SkilledLabor, 4}}},
+      {"Fine Red Cloth",
+       {{Hemp, 15}, {RedDye, 2}, {BasicLabor, 5}, {SkilledLabor, 4}, {ExpertLabor, 3}}},
+      {"Tan Cloth", {{Hemp, 10}, {BasicLabor, 4}, {SkilledLabor, 3}}},
+      {"Fine Tan Cloth", {{Hemp, 15}, {BasicLabor, 5}, {SkilledLabor, 5}}},
+      {"Grey Cloth",
+       {{Hemp, 10}, {Chalcocite, 1}, {Tellurium, 1}, {BasicLabor, 5}, {SkilledLabor, 4}}},
+      {"Fine Grey Cloth",
+       {{Hemp, 15},
+        {Chalcocite, 2},
+        {Tellurium, 2},
+        {BasicLabor, 5},
+        {SkilledLabor, 4},
+        {ExpertLabor, 3}}},
+      {"Yellow Cloth", {{Hemp, 10}, {YellowDye, 1}, {BasicLabor, 4}, {SkilledLabor, 3}}},
+      {"Fine Yellow Cloth", {{Hemp, 15}, {YellowDye, 2}, {BasicLabor, 5}, {SkilledLabor, 5}}},
+      {"Pink Cloth", {{Hemp, 10}, {RedDye, 1}, {Serandite, 1}, {BasicLabor, 4}, {SkilledLabor, 3}}},
+      {"Fine Pink Cloth",
+       {{Hemp, 15}, {RedDye, 2}, {Serandite, 2}, {BasicLabor, 5}, {SkilledLabor, 5}}},
+      {"Violet Cloth", {{Hemp, 10}, {RedDye, 1}, {BlueDye, 1}, {BasicLabor, 4}, {SkilledLabor, 3}}},
+      {"Fine Violet Cloth",
+       {{Hemp, 15}, {RedDye, 2}, {BlueDye, 2}, {BasicLabor, 5}, {SkilledLabor, 5}}},
+      {"Purple Cloth",
+       {{Hemp, 10},
+        {RedDye, 1},
+        {BlueDye, 1},
+        {Lorandite, 1},
+        {BasicLabor, 5},
+        {SkilledLabor, 5},
+        {ExpertLabor, 2}}},
+      {"Fine Purple Cloth",
+       {{Hemp, 15},
+        {RedDye, 2},
+        {BlueDye, 2},
+        {Lorandite, 2},
+        {BasicLabor, 5},
+        {SkilledLabor, 5},
+        {ExpertLabor, 6}}},
+      {"Navy Cloth",
+       {{Hemp, 10},
+        {BlueDye, 1},
+        {Papagoite, 1},
+        {BasicLabor, 5},
+        {SkilledLabor, 5},
+        {ExpertLabor, 2}}},
+      {"Fine Navy Cloth",
+       {{Hemp, 15},
+        {BlueDye, 2},
+        {Papagoite, 2},
+        {BasicLabor, 5},
+        {SkilledLabor, 5},
+        {ExpertLabor, 6}}},
+      {"Blue Cloth", {{Hemp, 10}, {BlueDye, 1}, {BasicLabor, 5}, {SkilledLabor, 4}}},
+      {"Fine Blue Cloth",
+       {{Hemp, 15}, {BlueDye, 2}, {BasicLabor, 5}, {SkilledLabor, 4}, {ExpertLabor, 3}}},
+      {"Aqua Cloth",
+       {{Hemp, 10}, {BlueDye, 1}, {Sincosite, 1}, {BasicLabor, 4}, {SkilledLabor, 3}}},
+      {"Fine Aqua Cloth",
+       {{Hemp, 15}, {BlueDye, 2}, {Sincosite, 2}, {BasicLabor, 5}, {SkilledLabor, 5}}},
+      {"Lime Cloth",
+       {{Hemp, 10}, {GreenDye, 1}, {Tellurium, 1}, {BasicLabor, 4}, {SkilledLabor, 3}}},
+      {"Fine Lime Cloth",
+       {{Hemp, 15}, {GreenDye, 2}, {Tellurium, 2}, {BasicLabor, 5}, {SkilledLabor, 5}}},
+      {"Green Cloth", {{Hemp, 10}, {GreenDye, 1}, {BasicLabor, 5}, {SkilledLabor, 4}}},
+      {"Fine Green Cloth",
+       {{Hemp, 15}, {GreenDye, 2}, {BasicLabor, 5}, {SkilledLabor, 4}, {ExpertLabor, 3}}},
+      {"Orange Cloth",
+       {{Hemp, 10}, {RedDye, 1}, {YellowDye, 1}, {BasicLabor, 4}, {SkilledLabor, 3}}},
+      {"Fine Orange Cloth",
+       {{Hemp, 15}, {RedDye, 2}, {YellowDye, 2}, {BasicLabor, 5}, {SkilledLabor, 5}}},
+      {"White Cloth", {{Hemp, 10}, {Tellurium, 2}, {BasicLabor, 5}, {SkilledLabor, 4}}},
+      {"Fine White Cloth",
+       {{Hemp, 15}, {Tellurium, 3}, {BasicLabor, 5}, {SkilledLabor, 4}, {ExpertLabor, 3}}},
+      {"Black Cloth",
+       {{Hemp, 10}, {KrakensBlood, 2}, {BasicLabor, 5}, {SkilledLabor, 5}, {ExpertLabor, 5}}},
+      {"Fine Black Cloth",
+       {{Hemp, 15}, {KrakensBlood, 3}, {BasicLabor, 10}, {SkilledLabor, 10}, {ExpertLabor, 10}}},
+      {"Maroon Cloth",
+       {{Hemp, 10},
+        {RedDye, 1},
+        {Leushite, 1},
+        {BasicLabor, 5},
+        {SkilledLabor, 5},
+        {ExpertLabor, 2}}},
+      {"Fine Maroon Cloth",
+       {{Hemp, 15},
+        {RedDye, 2},
+        {Leushite, 2},
+        {BasicLabor, 5},
+        {SkilledLabor, 5},
+        {ExpertLabor, 6}}},
+      {"Brown Cloth", {{Hemp, 10}, {OldMansBeard, 1}, {BasicLabor, 4}, {SkilledLabor, 3}}},
+      {"Fine Brown Cloth", {{Hemp, 15}, {OldMansBeard, 1}, {BasicLabor, 5}, {SkilledLabor, 5}}},
+      {"Sailcloth", {{Hemp, 50}, {BasicLabor, 30}, {SkilledLabor, 10}}},
+  }};
+}
+
+}  // namespace
+
+const ClothCatalogue& clothCatalogue() {
+  static const ClothCatalogue catalogue = makeCatalogue();
+  return catalogue;
+}
+
+}  // namespace loomledger

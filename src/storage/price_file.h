@@ -1,0 +1,27 @@
+// Keeping one price book between runs in one small file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "pricing/price_book.h"
+
+namespace loomledger {
+
+// Kept in the current working directory.
+inline constexpr std::string_view kPriceFileName = "weavery.dat";
+
+// Replaces `file` with the book's image only once a complete copy is safely
+// on disk, so a save that fails half-way leaves the previous file as it was
+// and no stray temporary behind. An existing file that may not be written
+// stays protected. On failure `reason` holds the system's text for the error.
+bool savePriceFile(const std::filesystem::path& file, const PriceBook& book, std::string& reason);
+
+// Overwrites as many leading bytes of the book's image as the file holds, up
+// to the whole image: a short file leaves the rest of the book as it was, and
+// bytes past the image are ignored. The book is untouched unless the file was
+// read without error.
+bool loadPriceFile(const std::filesystem::path& file, PriceBook& book, std::string& reason);
+
+}  // namespace loomledger

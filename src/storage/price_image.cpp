@@ -1,0 +1,49 @@
+#include "storage/price_image.h"
+
+#include <bit>
+#include <cstdint>
+
+namespace loomledger {
+
+namespace {
+
+constexpr std::size_t kBuyingOffset = 4 * kIngredientCount;
+constexpr std::size_t kSellingOffset = kBuyingOffset + 4;
+
+void putWord(PriceImage& image, std::size_t offset, std::uint32_t word) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    image[offset + i] = static_cast<unsigned char>(word >> (8 * i));
+  }
+}
+
+std::uint32_t getWord(const PriceImage& image, std::size_t offset) {
+  std::uint32_t word = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    word |= static_cast<std::uint32_t>(image[offset + i]) << (8 * i);
+  }
+  return word;
+}
+
+}  // namespace
+
+PriceImage encodePriceBook(const PriceBook& book) {
+  PriceImage image{};
+  for (std::size_t i = 0; i < kIngredientCount; ++i) {
+    putWord(image, 4 * i, static_cast<std::uint32_t>(book.costs[i]));
+  }
+  putWord(image, kBuyingOffset, std::bit_cast<std::uint32_t>(book.buyingFactor));
+  putWord(image, kSellingOffset, std::bit_cast<std::uint32_t>(book.sellingFactor));
+  return image;
+}
+
+PriceBook decodePriceBook(const PriceImage& image) {
+  PriceBook book;
+  for (std::size_t i = 0; i < kIngredientCount; ++i) {
+    book.costs[i] = static_cast<std::int32_t>(getWord(image, 4 * i));
+  }
+  book.buyingFactor = std::bit_cast<float>(getWord(image, kBuyingOffset));
+  book.sellingFactor = std::bit_cast<float>(getWord(image, kSellingOffset));
+  return book;
+}
+
+}  // namespace loomledger

@@ -1,0 +1,103 @@
+#include "console/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/dialogue.h"
+
+namespace loomledger {
+namespace {
+
+using testing::kBanner;
+using testing::kInvalid;
+using testing::kMainMenu;
+using testing::runDialogue;
+
+std::string startUp() { return std::string(kBanner) + std::string(kMainMenu); }
+
+TEST(MainMenu, StartUpShowsBannerThenMenu) {
+  EXPECT_EQ(runDialogue("8\n"),
+            "Welcome to the Loomledger, the weavery's price book.\n"
+            "Made for the keeper of the weavery.\n"
+            "\n"
+            "What would you like to change?\n"
+            "1) Raw Material Costs\n"
+            "2) Dye Costs\n"
+            "3) Production Costs\n"
+            "4) Adjust Buy/Sell Prices\n"
+            "5) Show End Prices\n"
+            "6) Save Current Prices\n"
+            "7) Load Saved Prices\n"
+            "8) Quit the Loomledger\n");
+}
+
+TEST(MainMenu, QuitEndsAtOnceIgnoringTheRest) {
+  EXPECT_EQ(runDialogue("8\n5\n"), startUp());
+  EXPECT_EQ(runDialogue("1\n1\n12\n4\n8\n1\n"),
+            startUp() +
+                "\nWhat costs would you like to edit?\n1) Hemp : 0\n2) Old Man's Beard : 0\n"
+                "3) Mineral Prices\n4) Return to Main Menu\nNew Hemp price: "
+                "\nWhat costs would you like to edit?\n1) Hemp : 12\n2) Old Man's Beard : 0\n"
+                "3) Mineral Prices\n4) Return to Main Menu\n" +
+                std::string(kMainMenu));
+}
+
+TEST(MainMenu, NumbersOutsideTheMenuAreRejected) {
+  for (const char* choice : {"0", "9", "-1", "2147483647", "-2147483648"}) {
+    SCOPED_TRACE(choice);
+    EXPECT_EQ(runDialogue(std::string(choice) + "\n8\n"),
+              startUp() + std::string(kInvalid) + std::string(kMainMenu));
+  }
+}
+
+// A failed read drops the rest of its line, so "abc 5" shows no table.
+TEST(MainMenu, EntriesThatAreNotNumbersAreRejectedWithTheirLine) {
+  for (const char* line : {"abc 5", "-", "+ 5", "99999999999", ". 5", "x"}) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(runDialogue(std::string(line) + "\n8\n"),
+              startUp() + std::string(kInvalid) + std::string(kMainMenu));
+  }
+}
+
+TEST(MainMenu, ANumberStopsBeforeWhatCannotContinueIt) {
+  // "0x12" reads 0 (invalid), then "x12" is a failed read of its own.
+  const std::string again = std::string(kInvalid) + std::string(kMainMenu);
+  EXPECT_EQ(runDialogue("0x12\n8\n"), startUp() + again + again);
+}
+
+TEST(MainMenu, EndOfInputEndsSilently) {
+  const std::string rawMenu =
+      "\nWhat costs would you like to edit?\n1) Hemp : 0\n2) Old Man's Beard : 0\n"
+      "3) Mineral Prices\n4) Return to Main Menu\n";
+  const std::string adjustmentMenu =
+      "\nWhat adjustments would you like to edit?\n1) Buying : 1.00\n2) Selling : 1.00\n"
+      "3) Return to Main Menu\n";
+  const struct {
+    const char* input;
+    std::string output;
+  } cases[] = {
+      {"", startUp()},
+      {"\n\n  ", startUp()},
+      {"9\n", startUp() + std::string(kInvalid) + std::string(kMainMenu)},
+      {"abc", startUp() + std::string(kInvalid) + std::string(kMainMenu)},
+      {"1\n", startUp() + rawMenu},
+      {"1\n1\n", startUp() + rawMenu + "New Hemp price: "},
+      {"4\n1\n", startUp() + adjustmentMenu + "New Buying adjustment (in decimal format): "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(runDialogue(c.input), c.output);
+  }
+}
+
+TEST(MainMenu, SubMenusReturnToTheMainMenu) {
+  for (const char* path : {"1\n4\n", "2\n6\n", "3\n4\n", "4\n3\n", "1\n3\n8\n4\n"}) {
+    SCOPED_TRACE(path);
+    const std::string output = runDialogue(std::string(path) + "8\n");
+    EXPECT_TRUE(output.ends_with(std::string("Return to Main Menu\n") + std::string(kMainMenu)));
+  }
+}
+
+}  // namespace
+}  // namespace loomledger

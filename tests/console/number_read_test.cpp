@@ -1,0 +1,126 @@
+#include "console/number_read.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <sstream>
+#include <string>
+
+namespace loomledger {
+namespace {
+
+constexpr std::int32_t kUntouched = 4242;
+constexpr float kUntouchedFactor = 42.5f;
+
+template <typename T>
+struct ReadCase {
+  const char* input;
+  ReadStatus status;
+  T value;           // the target afterwards
+  const char* left;  // what remains in the input
+};
+
+template <typename T, typename Reader>
+void checkRead(const ReadCase<T>& c, T initial, Reader read) {
+  SCOPED_TRACE(c.input);
+  std::istringstream in(c.input);
+  std::ostringstream out;
+  Console console{in, out, nullptr};
+  T target = initial;
+  EXPECT_EQ(read(console, target), c.status);
+  EXPECT_EQ(target, c.value);
+  in.clear();
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.left);
+}
+
+TEST(ReadInteger, FollowsTheDecimalGrammar) {
+  const ReadCase<std::int32_t> cases[] = {
+      {"12\n", ReadStatus::Number, 12, "\n"},
+      {"  \n\t -5 rest", ReadStatus::Number, -5, " rest"},
+      {"+7\n", ReadStatus::Number, 7, "\n"},
+      {"0x12\n", ReadStatus::Number, 0, "x12\n"},
+      {"1 2\n", ReadStatus::Number, 1, " 2\n"},
+      {"3.5\n", ReadStatus::Number, 3, ".5\n"},
+      {"007", ReadStatus::Number, 7, ""},
+      {"2147483647\n", ReadStatus::Number, 2147483647, "\n"},
+      {"-2147483648\n", ReadStatus::Number, std::numeric_limits<std::int32_t>::min(), "\n"},
+      {"00000000000000000000042\n", ReadStatus::Number, 42, "\n"},
+  };
+  for (const auto& c : cases) checkRead(c, kUntouched, readInteger);
+}
+
+TEST(ReadInteger, FailureLeavesTargetUnchanged) {
+  const ReadCase<std::int32_t> cases[] = {
+      {"abc\n", ReadStatus::Invalid, kUntouched, "abc\n"},
+      {"-\n", ReadStatus::Invalid, kUntouched, "\n"},
+      {"+x\n", ReadStatus::Invalid, kUntouched, "x\n"},
+      {"- 5\n", ReadStatus::Invalid, kUntouched, " 5\n"},
+      {"2147483648\n", ReadStatus::Invalid, kUntouched, "\n"},
+      {"-2147483649\n", ReadStatus::Invalid, kUntouched, "\n"},
+      {"99999999999999999999999\n", ReadStatus::Invalid, kUntouched, "\n"},
+      {"", ReadStatus::EndOfInput, kUntouched, ""},
+      {" \n\n  ", ReadStatus::EndOfInput, kUntouched, ""},
+  };
+  for (const auto& c : cases) checkRead(c, kUntouched, readInteger);
+}
+
+TEST(ReadFactor, FollowsTheDecimalGrammar) {
+  const ReadCase<float> cases[] = {
+      {"1.5\n", ReadStatus::Number, 1.5f, "\n"},
+      {"  .5\n", ReadStatus::Number, 0.5f, "\n"},
+      {"5.\n", ReadStatus::Number, 5.0f, "\n"},
+      {"-0.9\n", ReadStatus::Number, -0.9f, "\n"},
+      {"+2\n", ReadStatus::Number, 2.0f, "\n"},
+      {"1e1\n", ReadStatus::Number, 10.0f, "\n"},
+      {"2.5E-1x", ReadStatus::Number, 0.25f, "x"},
+      {"1e+2\n", ReadStatus::Number, 100.0f, "\n"},
+      {"1.2.3\n", ReadStatus::Number, 1.2f, ".3\n"},
+      {"0x1p3\n", ReadStatus::Number, 0.0f, "x1p3\n"},
+      {"1e-50\n", ReadStatus::Number, 0.0f, "\n"},
+      {"1e-40\n", ReadStatus::Number, static_cast<float>(1e-40), "\n"},
+      {"1e39\n", ReadStatus::Number, std::numeric_limits<float>::infinity(), "\n"},
+      {"-1e300\n", ReadStatus::Number, -std::numeric_limits<float>::infinity(), "\n"},
+      {"3.4028235e38\n", ReadStatus::Number, std::numeric_limits<float>::max(), "\n"},
+      {"1.5e-400\n", ReadStatus::Number, 0.0f, "\n"},
+  };
+  for (const auto& c : cases) checkRead(c, kUntouchedFactor, readFactor);
+}
+
+TEST(ReadFactor, FailureLeavesTargetUnchanged) {
+  const ReadCase<float> cases[] = {
+      {"abc\n", ReadStatus::Invalid, kUntouchedFactor, "abc\n"},
+      {".\n", ReadStatus::Invalid, kUntouchedFactor, "\n"},
+      {"-.x\n", ReadStatus::Invalid, kUntouchedFactor, "x\n"},
+      {"1e\n", ReadStatus::Invalid, kUntouchedFactor, "\n"},
+      {"1e+x\n", ReadStatus::Invalid, kUntouchedFactor, "x\n"},
+      {"1e400\n", ReadStatus::Invalid, kUntouchedFactor, "\n"},
+      {"inf\n", ReadStatus::Invalid, kUntouchedFactor, "inf\n"},
+      {"nan\n", ReadStatus::Invalid, kUntouchedFactor, "nan\n"},
+      {"\n \n", ReadStatus::EndOfInput, kUntouchedFactor, ""},
+  };
+  for (const auto& c : cases) checkRead(c, kUntouchedFactor, readFactor);
+}
+
+TEST(ReadFactor, ConvertsInDoubleThenNarrows) {
+  // 1 + 2^-24 + 2^-60 rounds up to 1 + 2^-23 when read straight into a float,
+  // but the double rounds it to 1 + 2^-24, a tie that then goes to even: 1.
+  std::istringstream in("1.000000059604644776130323856\n");
+  std::ostringstream out;
+  Console console{in, out, nullptr};
+  float target = 0.0f;
+  ASSERT_EQ(readFactor(console, target), ReadStatus::Number);
+  EXPECT_EQ(target, 1.0f);
+}
+
+TEST(DiscardRestOfLine, DropsThroughTheLineEnd) {
+  std::istringstream in("x12 junk\n5\n");
+  std::ostringstream out;
+  Console console{in, out, nullptr};
+  discardRestOfLine(console);
+  std::int32_t target = 0;
+  EXPECT_EQ(readInteger(console, target), ReadStatus::Number);
+  EXPECT_EQ(target, 5);
+}
+
+}  // namespace
+}  // namespace loomledger

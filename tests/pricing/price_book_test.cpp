@@ -1,0 +1,44 @@
+#include "pricing/price_book.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+
+namespace loomledger {
+namespace {
+
+TEST(PriceBook, StartsWithZeroCostsAndUnitFactors) {
+  const PriceBook book;
+  for (std::int32_t cost : book.costs) EXPECT_EQ(cost, 0);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(book.buyingFactor), 0x3F800000u);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(book.sellingFactor), 0x3F800000u);
+}
+
+TEST(PriceBook, SettingOneCostLeavesEverythingElse) {
+  PriceBook book;
+  book.buyingFactor = 1.5f;
+  setCost(book, Ingredient::Sincosite, -5);
+  EXPECT_EQ(costOf(book, Ingredient::Sincosite), -5);
+  EXPECT_EQ(book.costs[8], -5);  // Sincosite is the ninth cost
+  PriceBook expected;
+  expected.buyingFactor = 1.5f;
+  expected.costs[8] = -5;
+  EXPECT_EQ(book.costs, expected.costs);
+  EXPECT_EQ(book.buyingFactor, 1.5f);
+  EXPECT_EQ(book.sellingFactor, 1.0f);
+}
+
+TEST(Ingredient, LabelsInFileOrder) {
+  const char* expected[kIngredientCount] = {
+      "Hemp",      "Old Man's Beard", "Lorandite",   "Leushite",      "Tellurium",   "Chalcocite",
+      "Serandite", "Papagoite",       "Sincosite",   "Red Dye",       "Yellow Dye",  "Blue Dye",
+      "Green Dye", "Kraken's Blood",  "Basic Labor", "Skilled Labor", "Expert Labor"};
+  for (std::size_t i = 0; i < kIngredientCount; ++i) {
+    EXPECT_EQ(ingredientLabel(static_cast<Ingredient>(i)), expected[i]);
+  }
+  EXPECT_EQ(static_cast<std::size_t>(Ingredient::ExpertLabor) + 1, kIngredientCount);
+}
+
+}  // namespace
+}  // namespace loomledger

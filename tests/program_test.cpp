@@ -1,0 +1,37 @@
+// The built program, run as its own process with no terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/dialogue.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace loomledger {
+namespace {
+
+using testing::kBanner;
+using testing::kMainMenu;
+using testing::runProgram;
+using testing::TempDir;
+
+TEST(Program, StartsQuitsAndExitsZero) {
+  TempDir dir;
+  const auto run = runProgram("8\n", dir.path);
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, std::string(kBanner) + std::string(kMainMenu));
+}
+
+TEST(Program, EndOfInputExitsZero) {
+  for (const char* input : {"", "garbage", "1\n3\n"}) {
+    SCOPED_TRACE(input);
+    TempDir dir;
+    const auto run = runProgram(input, dir.path);
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0);
+  }
+}
+
+}  // namespace
+}  // namespace loomledger
