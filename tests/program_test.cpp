@@ -33,5 +33,16 @@ TEST(Program, EndOfInputExitsZero) {
   }
 }
 
+// No terminal at all: there is no key to wait for, so the pauses pass.
+TEST(Program, TableRunsThroughWithoutATerminal) {
+  TempDir dir;
+  const auto run = runProgram("5\n8\n", dir.path);
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.output.find("Sailcloth         |      0 |      0 |      0 |\n"
+                            "\nPress any key to continue\n\nWhat would you like to change?\n"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace loomledger

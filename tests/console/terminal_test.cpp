@@ -1,0 +1,114 @@
+// The key-press pause of the end-price table on a real pseudo-terminal.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+
+namespace loomledger {
+namespace {
+
+using testing::PtySession;
+using testing::TempDir;
+
+constexpr char kPause[] = "Press any key to continue";
+constexpr char kMenuEnd[] = "8) Quit the Loomledger";
+constexpr int kSilenceMs = 300;
+
+bool exitedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+// Starts the table and stops at its first pause.
+void showTable(PtySession& session) {
+  ASSERT_NE(session.readUntil(kMenuEnd).find(kMenuEnd), std::string::npos);
+  session.type("5\n");
+  ASSERT_NE(session.readUntil(kPause).find(kPause), std::string::npos);
+}
+
+TEST(TerminalPause, WaitsForAKeyAtEachPage) {
+  TempDir dir;
+  PtySession session(dir.path);
+  showTable(session);
+  EXPECT_EQ(session.readFor(kSilenceMs), "\r\n");  // the pause line's own end, then nothing
+  EXPECT_TRUE(session.running());
+  session.type("z");
+  const std::string secondPage = session.readUntil(kPause);
+  EXPECT_NE(secondPage.find("Sailcloth"), std::string::npos);
+  EXPECT_EQ(secondPage.find('z'), std::string::npos) << "the key was echoed";
+  EXPECT_EQ(session.readFor(kSilenceMs), "\r\n");
+  session.type("z");
+  const std::string after = session.readUntil(kMenuEnd);
+  EXPECT_EQ(after.find('z'), std::string::npos);
+  EXPECT_EQ(after.rfind("\r\nWhat would you like to change?", 0), 0u);  // one blank line
+  session.type("8\n");
+  const std::string rest = session.readFor(kSilenceMs);
+  EXPECT_EQ(rest.find("invalid"), std::string::npos) << "the key reached the menu: " << rest;
+  EXPECT_TRUE(exitedCleanly(session.waitForExit()));
+}
+
+TEST(TerminalPause, TakesACursorKeyWhole) {
+  TempDir dir;
+  PtySession session(dir.path);
+  showTable(session);
+  session.type("\x1bOP");  // F1
+  session.readUntil(kPause);
+  session.type("\x1b[A8\n");  // cursor up, then the choice to quit, all at once
+  std::string rest = session.readUntil(kMenuEnd);
+  rest += session.readFor(kSilenceMs);
+  EXPECT_EQ(rest.find("invalid"), std::string::npos) << rest;
+  EXPECT_TRUE(exitedCleanly(session.waitForExit()));
+}
+
+TEST(TerminalPause, LoneEscapeEndsThePause) {
+  TempDir dir;
+  PtySession session(dir.path);
+  showTable(session);
+  session.type("\x1b");
+  EXPECT_NE(session.readUntil(kPause).find("Sailcloth"), std::string::npos);
+  session.type("\x1b");
+  session.readUntil(kMenuEnd);
+  session.type("8\n");
+  EXPECT_TRUE(exitedCleanly(session.waitForExit()));
+}
+
+TEST(TerminalPause, InterruptRestoresTheTerminal) {
+  for (const char* how : {"Ctrl-C", "SIGTERM", "SIGHUP"}) {
+    SCOPED_TRACE(how);
+    TempDir dir;
+    PtySession session(dir.path);
+    showTable(session);
+    session.readFor(kSilenceMs);
+    const std::string name = how;
+    if (name == "Ctrl-C") session.type("\x03");
+    if (name == "SIGTERM") ::kill(session.child, SIGTERM);
+    if (name == "SIGHUP") ::kill(session.child, SIGHUP);
+    const int status = session.waitForExit();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), name == "Ctrl-C" ? SIGINT : name == "SIGTERM" ? SIGTERM : SIGHUP);
+    const termios modes = session.terminalModes();
+    EXPECT_TRUE(modes.c_lflag & ECHO);
+    EXPECT_TRUE(modes.c_lflag & ICANON);
+  }
+}
+
+TEST(TerminalPause, TakesTheKeyFromTheTerminalWhenInputIsRedirected) {
+  TempDir dir;
+  const auto input = dir.path / "choices.txt";
+  std::ofstream(input) << "5\n8\n";
+  PtySession session(dir.path, input);
+  ASSERT_NE(session.readUntil(kPause).find(kPause), std::string::npos);
+  session.readFor(kSilenceMs);
+  EXPECT_TRUE(session.running());
+  session.type("z");
+  session.readUntil(kPause);
+  session.readFor(kSilenceMs);
+  EXPECT_TRUE(session.running());
+  session.type("z");
+  EXPECT_TRUE(exitedCleanly(session.waitForExit()));
+}
+
+}  // namespace
+}  // namespace loomledger
