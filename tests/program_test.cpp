@@ -44,5 +44,20 @@ TEST(Program, TableRunsThroughWithoutATerminal) {
             std::string::npos);
 }
 
+TEST(Program, CostsEnteredThroughTheMenusReachTheTable) {
+  TempDir dir;
+  const std::string hemp = "1\n1\n2\n4\n";
+  const std::string labour = "3\n1\n1\n2\n10\n3\n100\n4\n";
+  const std::string selling = "4\n2\n1.5\n3\n";
+  const auto run = runProgram(hemp + labour + selling + "5\n8\n", dir.path);
+  EXPECT_EQ(run.exitCode, 0);
+  for (const char* line : {"Red Cloth         |     65 |     65 |     97 |\n",
+                           "Fine Red Cloth    |    375 |    375 |    562 |\n",
+                           "Black Cloth       |    575 |    575 |    862 |\n",
+                           "Sailcloth         |    230 |    230 |    345 |\n"}) {
+    EXPECT_NE(run.output.find(line), std::string::npos) << line;
+  }
+}
+
 }  // namespace
 }  // namespace loomledger
