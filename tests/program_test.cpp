@@ -59,5 +59,41 @@ TEST(Program, CostsEnteredThroughTheMenusReachTheTable) {
   }
 }
 
+// The table from the first "Item" heading to the end of its second page.
+std::string tableIn(const std::string& output) {
+  const std::size_t start = output.find("Item ");
+  const std::size_t end = output.find("Sailcloth", start);
+  return start == std::string::npos || end == std::string::npos
+             ? ""
+             : output.substr(start, end + 60 - start);
+}
+
+TEST(Program, PricesSavedInOneRunAreLoadedInTheNext) {
+  TempDir dir;
+  const std::string setPrices = "1\n1\n10\n2\n26\n3\n4\n-7\n8\n4\n2\n1\n-3\n6\n4\n1\n0.9\n3\n";
+  const auto first = runProgram(setPrices + "6\n5\n8\n", dir.path);
+  EXPECT_NE(first.output.find("File opened; data saved.\n\n" + std::string(kMainMenu)),
+            std::string::npos);
+  const auto second = runProgram("5\n7\n5\n8\n", dir.path);
+  EXPECT_NE(second.output.find("File opened; saved data restored.\n\n" + std::string(kMainMenu)),
+            std::string::npos);
+  const std::string defaults = tableIn(second.output);
+  const std::string restored = tableIn(second.output.substr(second.output.find("restored")));
+  EXPECT_NE(restored, defaults);
+  EXPECT_EQ(restored, tableIn(first.output));
+  EXPECT_NE(restored.find("Red Cloth         |     97 |     87 |     97 |\n"), std::string::npos)
+      << restored;
+}
+
+TEST(Program, LoadingWithoutAFileSaysSoAndKeepsPrices) {
+  TempDir dir;
+  const auto run = runProgram("7\n8\n", dir.path);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(
+      run.output.find(std::string(kMainMenu) + "File not loaded: No such file or directory.\n\n" +
+                      std::string(kMainMenu)),
+      std::string::npos);
+}
+
 }  // namespace
 }  // namespace loomledger

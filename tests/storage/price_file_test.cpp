@@ -1,0 +1,199 @@
+#include "storage/price_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "console/file_actions.h"
+#include "storage/price_image.h"
+#include "support/temp_dir.h"
+
+namespace loomledger {
+namespace {
+
+using Bytes = std::string;
+
+class PriceFileTest : public ::testing::Test {
+ protected:
+  Bytes fileBytes() const {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+
+  void writeFile(const Bytes& bytes) const { std::ofstream(file, std::ios::binary) << bytes; }
+
+  std::size_t entriesInDirectory() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir.path),
+                                                  std::filesystem::directory_iterator()));
+  }
+
+  testing::TempDir dir;
+  std::filesystem::path file = dir.path / kPriceFileName;
+};
+
+Bytes asBytes(const PriceImage& image) { return Bytes(image.begin(), image.end()); }
+
+PriceBook sampleBook() {
+  PriceBook book;
+  for (std::size_t i = 0; i < kIngredientCount; ++i) {
+    book.costs[i] = static_cast<std::int32_t>(i * 1000) - 5000;
+  }
+  setCost(book, Ingredient::Hemp, 10);
+  setCost(book, Ingredient::OldMansBeard, 26);
+  book.buyingFactor = 0.9f;
+  book.sellingFactor = 1.125f;
+  return book;
+}
+
+TEST_F(PriceFileTest, SavesTheDefaultBookByteForByte) {
+  std::string reason;
+  ASSERT_TRUE(savePriceFile(file, PriceBook{}, reason)) << reason;
+  EXPECT_EQ(fileBytes(), Bytes(68, '\0') + Bytes("\0\0\x80\x3F\0\0\x80\x3F", 8));
+  EXPECT_EQ(entriesInDirectory(), 1u);
+}
+
+TEST_F(PriceFileTest, LoadBringsBackEveryField) {
+  std::string reason;
+  ASSERT_TRUE(savePriceFile(file, sampleBook(), reason)) << reason;
+  EXPECT_EQ(fileBytes(), asBytes(encodePriceBook(sampleBook())));
+  PriceBook book;
+  for (std::int32_t& cost : book.costs) cost = 77;
+  book.buyingFactor = 3.0f;
+  ASSERT_TRUE(loadPriceFile(file, book, reason)) << reason;
+  EXPECT_EQ(encodePriceBook(book), encodePriceBook(sampleBook()));
+}
+
+TEST_F(PriceFileTest, SaveReplacesAnOlderFile) {
+  writeFile(Bytes(200, 'x'));
+  std::string reason;
+  ASSERT_TRUE(savePriceFile(file, sampleBook(), reason)) << reason;
+  EXPECT_EQ(fileBytes(), asBytes(encodePriceBook(sampleBook())));
+  EXPECT_EQ(entriesInDirectory(), 1u);
+}
+
+// A file shorter than the image overwrites only its own leading bytes.
+TEST_F(PriceFileTest, LoadsAsMuchAsTheFileHolds) {
+  const Bytes saved = asBytes(encodePriceBook(sampleBook()));
+  PriceBook before;
+  before.costs.fill(-1);
+  before.buyingFactor = 4.0f;
+  before.sellingFactor = 5.0f;
+  const Bytes old = asBytes(encodePriceBook(before));
+  for (std::size_t size : {0, 1, 5, 68, 72, 75, 76}) {
+    SCOPED_TRACE(size);
+    writeFile(saved.substr(0, size));
+    PriceBook book = before;
+    std::string reason;
+    ASSERT_TRUE(loadPriceFile(file, book, reason)) << reason;
+    EXPECT_EQ(asBytes(encodePriceBook(book)), saved.substr(0, size) + old.substr(size));
+  }
+}
+
+TEST_F(PriceFileTest, IgnoresBytesPastTheImage) {
+  writeFile(asBytes(encodePriceBook(sampleBook())) + "trailing bytes");
+  PriceBook book;
+  std::string reason;
+  ASSERT_TRUE(loadPriceFile(file, book, reason)) << reason;
+  EXPECT_EQ(encodePriceBook(book), encodePriceBook(sampleBook()));
+}
+
+TEST_F(PriceFileTest, MissingFileLeavesTheBook) {
+  PriceBook book = sampleBook();
+  std::string reason;
+  EXPECT_FALSE(loadPriceFile(file, book, reason));
+  EXPECT_EQ(reason, "No such file or directory");
+  EXPECT_EQ(encodePriceBook(book), encodePriceBook(sampleBook()));
+}
+
+TEST_F(PriceFileTest, DirectoryInPlaceOfTheFileFailsBothWays) {
+  std::filesystem::create_directory(file);
+  PriceBook book = sampleBook();
+  std::string reason;
+  EXPECT_FALSE(loadPriceFile(file, book, reason));
+  EXPECT_EQ(reason, "Is a directory");
+  EXPECT_EQ(encodePriceBook(book), encodePriceBook(sampleBook()));
+  EXPECT_FALSE(savePriceFile(file, book, reason));
+  EXPECT_EQ(reason, "Is a directory");
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+  EXPECT_EQ(entriesInDirectory(), 1u);
+}
+
+TEST_F(PriceFileTest, ReadOnlyFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  writeFile("keep");
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+  std::string reason;
+  EXPECT_FALSE(savePriceFile(file, sampleBook(), reason));
+  EXPECT_EQ(reason, "Permission denied");
+  EXPECT_EQ(fileBytes(), "keep");
+}
+
+TEST_F(PriceFileTest, UnwritableDirectoryFailsTheSave) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any directory";
+  std::filesystem::permissions(
+      dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::string reason;
+  EXPECT_FALSE(savePriceFile(file, sampleBook(), reason));
+  EXPECT_EQ(reason, "Permission denied");
+}
+
+// A save cut short (here by a file size limit) must leave the old file whole,
+// with no temporary beside it, and must say it failed.
+TEST_F(PriceFileTest, SaveFailingHalfWayKeepsTheOldFile) {
+  const Bytes old = asBytes(encodePriceBook(sampleBook()));
+  writeFile(old);
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{10, 10};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::istringstream in;
+    std::ostringstream out;
+    Console console{in, out, nullptr};
+    savePrices(console, PriceBook{}, file);
+    const std::string message = out.str();
+    const ssize_t written = ::write(pipeFds[1], message.data(), message.size());
+    ::_exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
+  }
+  ::close(pipeFds[1]);
+  char buffer[256];
+  const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
+            "File not saved: File too large.\n\n");
+  EXPECT_EQ(fileBytes(), old);
+  EXPECT_EQ(entriesInDirectory(), 1u);
+}
+
+TEST_F(PriceFileTest, ConsoleMessages) {
+  std::istringstream in;
+  std::ostringstream out;
+  Console console{in, out, nullptr};
+  PriceBook book;
+  loadPrices(console, book, file);
+  savePrices(console, book, file);
+  loadPrices(console, book, file);
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  savePrices(console, book, file);
+  EXPECT_EQ(out.str(),
+            "File not loaded: No such file or directory.\n\n"
+            "File opened; data saved.\n\n"
+            "File opened; saved data restored.\n\n"
+            "File not saved: Is a directory.\n\n");
+}
+
+}  // namespace
+}  // namespace loomledger
