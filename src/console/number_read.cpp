@@ -26,7 +26,8 @@ bool skipWhiteSpace(std::istream& in) {
 // Appends the next character to `text` when it is one of `accepted`.
 bool takeOneOf(std::istream& in, std::string_view accepted, std::string& text) {
   const int c = in.peek();
-  if (c == std::char_traits<char>::eof() || accepted.find(static_cast<char>(c)) == accepted.npos) {
+  if (c == std::char_traits<char>::eof() ||
+      accepted.find(static_cast<char>(c)) == std::string_view::npos) {
     return false;
   }
   text += static_cast<char>(in.get());

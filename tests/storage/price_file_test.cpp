@@ -22,14 +22,14 @@ using Bytes = std::string;
 
 class PriceFileTest : public ::testing::Test {
  protected:
-  Bytes fileBytes() const {
+  [[nodiscard]] Bytes fileBytes() const {
     std::ifstream in(file, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
 
   void writeFile(const Bytes& bytes) const { std::ofstream(file, std::ios::binary) << bytes; }
 
-  std::size_t entriesInDirectory() const {
+  [[nodiscard]] std::size_t entriesInDirectory() const {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir.path),
                                                   std::filesystem::directory_iterator()));
   }

@@ -48,7 +48,7 @@ PtySession::~PtySession() {
   ::close(slave);
 }
 
-void PtySession::type(const std::string& keys) {
+void PtySession::type(const std::string& keys) const {
   const ssize_t written = ::write(master, keys.data(), keys.size());
   (void)written;
 }
@@ -80,7 +80,7 @@ std::string PtySession::readFor(int ms) {
   return output;
 }
 
-bool PtySession::running() {
+bool PtySession::running() const {
   siginfo_t info{};
   // WNOWAIT leaves the exit status for waitForExit.
   ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT);

@@ -20,7 +20,7 @@ struct PtySession {
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
-  void type(const std::string& keys);
+  void type(const std::string& keys) const;
 
   // Output up to and including `marker`; what was read so far if it did not
   // come within a few seconds.
@@ -33,9 +33,9 @@ struct PtySession {
   // still running after a few seconds (it is then killed).
   int waitForExit();
 
-  bool running();
+  [[nodiscard]] bool running() const;
 
-  termios terminalModes() const;
+  [[nodiscard]] termios terminalModes() const;
 
   int master = -1;
   int slave = -1;  // kept open so the modes can be read after the program ends
