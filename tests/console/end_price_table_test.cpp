@@ -56,16 +56,19 @@ constexpr std::string_view kSecondPage =
     "Fine Brown Cloth  |      0 |      0 |      0 |\n"
     "Sailcloth         |      0 |      0 |      0 |\n";
 
-// Writes the table into a string, noting where each key press came.
+// Where the stub key press marks each pause in the table's output.
+std::ostringstream* gTableOutput = nullptr;
+
+void markKeyPress() { *gTableOutput << "<key>"; }
+
 std::string tableOutput(const PriceBook& book) {
-  static std::ostringstream* out = nullptr;
   std::istringstream in;
-  std::ostringstream text;
-  out = &text;
-  Console console{in, text, [] { *out << "<key>"; }};
+  std::ostringstream out;
+  gTableOutput = &out;
+  Console console{in, out, &markKeyPress};
   EndPriceList list;
   showEndPrices(console, book, list);
-  return text.str();
+  return out.str();
 }
 
 TEST(ShowEndPrices, DefaultBookInTwoPages) {
