@@ -14,7 +14,7 @@ struct ProgramResult {
 };
 
 // `input` is the program's whole standard input; it runs in `directory`.
-// A run that takes more than a few seconds is killed and reported unexited.
+// A run still going after 20 seconds is killed and reported unexited.
 ProgramResult runProgram(const std::string& input, const std::filesystem::path& directory);
 
 }  // namespace loomledger::testing
