@@ -14,6 +14,9 @@ struct Console {
   std::istream& in;    // the numbers the keeper types, a line at a time
   std::ostream& out;   // every menu, prompt and table
   void (*keyPress)();  // blocks until one key is pressed; never reads `in`
+  // The errno of the first write to `out` that failed, 0 while all is
+  // written. Once the output is lost the dialogue acts on no further input.
+  int outputError = 0;
 };
 
 void writeText(Console& console, std::string_view text);
@@ -24,7 +27,13 @@ void writeInteger(Console& console, std::int32_t value, std::size_t width = 0);
 // Fixed notation with exactly two decimals, e.g. 0.9f as "0.90".
 void writeFactor(Console& console, float value);
 
-// Shows what was written so far, then waits for one key press.
+// Makes everything written so far visible; a failure marks the output lost.
+void flushOutput(Console& console);
+
+[[nodiscard]] bool outputLost(const Console& console);
+
+// Shows what was written so far, then waits for one key press; there is no
+// wait once the output is lost, since the keeper could not see why.
 void waitForKey(Console& console);
 
 }  // namespace loomledger

@@ -15,6 +15,10 @@ void writeFailure(Console& console, std::string_view what, const std::string& re
 }  // namespace
 
 void savePrices(Console& console, const PriceBook& book, const std::filesystem::path& file) {
+  // The save is the one choice seen outside the program: it is not made once
+  // the output is lost, and the output may be buffered, so make sure of it.
+  flushOutput(console);
+  if (outputLost(console)) return;
   std::string reason;
   if (savePriceFile(file, book, reason)) {
     writeText(console, "File opened; data saved.\n\n");

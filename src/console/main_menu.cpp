@@ -67,7 +67,7 @@ void runLoomledger(Console& console) {
                         .choose = [&](Console& c, std::int32_t choice) {
                           return chooseMainItem(c, ledger, choice);
                         }});
-  console.out.flush();
+  flushOutput(console);
 }
 
 }  // namespace loomledger

@@ -1,7 +1,7 @@
 #include "console/number_read.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -11,33 +11,123 @@ namespace loomledger {
 
 namespace {
 
+constexpr int kEnd = std::char_traits<char>::eof();
+
+// A double's rounding is settled by at most 767 significant digits (the
+// longest exact midpoint between two doubles); any digits past these only
+// matter as being zero or not.
+constexpr std::size_t kKeptDigits = 800;
+// Counts of digits and exponents saturate here: no input is long enough to
+// reach it, and two such counts still add up without overflow.
+constexpr std::int64_t kCountLimit = std::int64_t{1} << 61;
+// The exponent handed to the conversion: far beyond where any double turns
+// into infinity or zero, so capping there changes no value.
+constexpr std::int64_t kTextExponentLimit = 100'000;
+
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 bool isSpace(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// False when only white space remained before the end of input.
-bool skipWhiteSpace(std::istream& in) {
-  while (isSpace(in.peek())) in.get();
-  return in.peek() != std::char_traits<char>::eof();
+// The next typed character, left in the input. When none is buffered the
+// read is about to wait for the keeper, who must first see the prompt.
+int peekChar(Console& console) {
+  std::streambuf& typed = *console.in.rdbuf();
+  if (typed.in_avail() <= 0) flushOutput(console);
+  return typed.sgetc();
 }
 
-// Appends the next character to `text` when it is one of `accepted`.
-bool takeOneOf(std::istream& in, std::string_view accepted, std::string& text) {
-  const int c = in.peek();
-  if (c == std::char_traits<char>::eof() ||
-      accepted.find(static_cast<char>(c)) == std::string_view::npos) {
-    return false;
-  }
-  text += static_cast<char>(in.get());
+void skipChar(Console& console) { console.in.rdbuf()->sbumpc(); }
+
+bool takeOneOf(Console& console, std::string_view accepted) {
+  const int c = peekChar(console);
+  if (c == kEnd || accepted.find(static_cast<char>(c)) == std::string_view::npos) return false;
+  skipChar(console);
   return true;
 }
 
-std::size_t takeDigits(std::istream& in, std::string& text) {
-  std::size_t count = 0;
-  for (; isDigit(in.peek()); ++count) text += static_cast<char>(in.get());
-  return count;
+// False when only white space remained before the end of input.
+// Consumes an optional sign; true when it was a minus.
+bool takeSign(Console& console) {
+  if (takeOneOf(console, "-")) return true;
+  takeOneOf(console, "+");
+  return false;
+}
+
+bool skipWhiteSpace(Console& console) {
+  while (isSpace(peekChar(console))) skipChar(console);
+  return peekChar(console) != kEnd;
+}
+
+// Returns the digit's value and consumes it, or -1 when no digit is next.
+int takeDigit(Console& console) {
+  const int c = peekChar(console);
+  if (!isDigit(c)) return -1;
+  skipChar(console);
+  return c - '0';
+}
+
+// Both terms lie within kCountLimit, so the sum itself cannot overflow.
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+  return std::clamp(a + b, -kCountLimit, kCountLimit);
+}
+
+ReadStatus scanInteger(Console& console, std::int32_t& value) {
+  const bool negative = takeSign(console);
+  // Grows no further once beyond every 32-bit value, however many digits follow.
+  constexpr std::uint64_t kBeyond = std::uint64_t{1} << 32;
+  std::uint64_t magnitude = 0;
+  bool anyDigit = false;
+  for (int digit = takeDigit(console); digit >= 0; digit = takeDigit(console)) {
+    anyDigit = true;
+    magnitude = std::min(kBeyond, magnitude * 10 + static_cast<std::uint64_t>(digit));
+  }
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+  if (!anyDigit || magnitude > limit) return ReadStatus::Invalid;
+  const auto wide = static_cast<std::int64_t>(magnitude);
+  value = static_cast<std::int32_t>(negative ? -wide : wide);
+  return ReadStatus::Number;
+}
+
+// A factor's text cut down to what decides its value: the leading
+// significant digits, a sticky 1 standing for any nonzero digit beyond them,
+// and the decimal exponent, all in a bounded space.
+struct Decimal {
+  bool negative = false;
+  bool anyDigit = false;
+  std::string digits;           // significant digits, no leading zero
+  bool droppedNonZero = false;  // a nonzero digit beyond kKeptDigits
+  std::int64_t pointAfter = 0;  // the value is 0.digits x 10^pointAfter
+};
+
+void addDigit(Decimal& decimal, int digit, bool beforePoint) {
+  decimal.anyDigit = true;
+  if (decimal.digits.empty() && digit == 0) {
+    if (!beforePoint) decimal.pointAfter = saturatingAdd(decimal.pointAfter, -1);
+    return;
+  }
+  if (decimal.digits.size() < kKeptDigits) {
+    decimal.digits += static_cast<char>('0' + digit);
+  } else if (digit != 0) {
+    decimal.droppedNonZero = true;
+  }
+  if (beforePoint) decimal.pointAfter = saturatingAdd(decimal.pointAfter, 1);
+}
+
+// False when an "e" is not followed by a digit.
+bool scanExponent(Console& console, Decimal& decimal) {
+  if (!takeOneOf(console, "eE")) return true;
+  const bool negative = takeSign(console);
+  std::int64_t exponent = 0;
+  bool anyDigit = false;
+  for (int digit = takeDigit(console); digit >= 0; digit = takeDigit(console)) {
+    anyDigit = true;
+    exponent =
+        exponent > kCountLimit / 10 ? kCountLimit : std::min(kCountLimit, exponent * 10 + digit);
+  }
+  decimal.pointAfter = saturatingAdd(decimal.pointAfter, negative ? -exponent : exponent);
+  return anyDigit;
 }
 
 // Rounds to the nearest float the way the hardware would, but without the
@@ -54,47 +144,65 @@ float narrowToFloat(double value) {
   return std::signbit(value) ? -rounded : rounded;
 }
 
+// The double nearest to the whole decimal; false beyond the double range.
+bool toDouble(const Decimal& decimal, double& value) {
+  std::string text = decimal.negative ? "-0." : "0.";
+  text += decimal.digits.empty() ? "0" : decimal.digits;
+  if (decimal.droppedNonZero) text += '1';
+  text += 'e';
+  text += std::to_string(std::clamp(decimal.pointAfter, -kTextExponentLimit, kTextExponentLimit));
+  // Plain C-locale decimal by construction, which strtod takes whole and
+  // rounds correctly.
+  errno = 0;
+  value = std::strtod(text.c_str(), nullptr);
+  return !(errno == ERANGE && std::isinf(value));
+}
+
+ReadStatus scanFactor(Console& console, float& value) {
+  Decimal decimal;
+  decimal.negative = takeSign(console);
+  for (int digit = takeDigit(console); digit >= 0; digit = takeDigit(console)) {
+    addDigit(decimal, digit, true);
+  }
+  if (takeOneOf(console, ".")) {
+    for (int digit = takeDigit(console); digit >= 0; digit = takeDigit(console)) {
+      addDigit(decimal, digit, false);
+    }
+  }
+  if (!decimal.anyDigit || !scanExponent(console, decimal)) return ReadStatus::Invalid;
+  double wide = 0.0;
+  if (!toDouble(decimal, wide)) return ReadStatus::Invalid;
+  value = narrowToFloat(wide);
+  return ReadStatus::Number;
+}
+
+// The frame every read shares: nothing is read once the output is lost, and
+// the target changes only when a whole number was read.
+template <typename T>
+ReadStatus readNumber(Console& console, T& target, ReadStatus (*scan)(Console&, T&)) {
+  if (outputLost(console) || !skipWhiteSpace(console)) return ReadStatus::EndOfInput;
+  T value{};
+  const ReadStatus status = scan(console, value);
+  if (outputLost(console)) return ReadStatus::EndOfInput;
+  if (status == ReadStatus::Number) target = value;
+  return status;
+}
+
 }  // namespace
 
 ReadStatus readInteger(Console& console, std::int32_t& target) {
-  console.out.flush();
-  std::istream& in = console.in;
-  if (!skipWhiteSpace(in)) return ReadStatus::EndOfInput;
-  std::string text;
-  takeOneOf(in, "+-", text);
-  if (takeDigits(in, text) == 0) return ReadStatus::Invalid;
-  // from_chars takes no plus sign.
-  const std::size_t start = text.front() == '+' ? 1 : 0;
-  std::int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return ReadStatus::Invalid;
-  target = value;
-  return ReadStatus::Number;
+  return readNumber(console, target, scanInteger);
 }
 
 ReadStatus readFactor(Console& console, float& target) {
-  console.out.flush();
-  std::istream& in = console.in;
-  if (!skipWhiteSpace(in)) return ReadStatus::EndOfInput;
-  std::string text;
-  takeOneOf(in, "+-", text);
-  std::size_t digits = takeDigits(in, text);
-  if (takeOneOf(in, ".", text)) digits += takeDigits(in, text);
-  if (digits == 0) return ReadStatus::Invalid;
-  if (takeOneOf(in, "eE", text)) {
-    takeOneOf(in, "+-", text);
-    if (takeDigits(in, text) == 0) return ReadStatus::Invalid;
-  }
-  // The text is plain C-locale decimal by construction, which strtod takes whole.
-  errno = 0;
-  const double value = std::strtod(text.c_str(), nullptr);
-  if (errno == ERANGE && std::isinf(value)) return ReadStatus::Invalid;
-  target = narrowToFloat(value);
-  return ReadStatus::Number;
+  return readNumber(console, target, scanFactor);
 }
 
 void discardRestOfLine(Console& console) {
-  console.in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  for (int c = peekChar(console); c != kEnd; c = peekChar(console)) {
+    skipChar(console);
+    if (c == '\n') return;
+  }
 }
 
 }  // namespace loomledger

@@ -1,5 +1,7 @@
-// Reading the numbers the keeper types. Each reader flushes the console's
-// output first, so the prompt is visible while it waits.
+// Reading the numbers the keeper types. The output is flushed before any
+// read that may have to wait, so the prompt is visible while the keeper
+// types; a read whose text is already buffered leaves the output buffered.
+// However long a number's text, reading it takes memory of a fixed size.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +13,8 @@ namespace loomledger {
 enum class ReadStatus {
   Number,      // the target now holds the value read
   Invalid,     // no number was there; the target is unchanged
-  EndOfInput,  // nothing but white space was left; the target is unchanged
+  EndOfInput,  // the dialogue is over: only white space was left before the
+               // end of input, or the output is lost; the target is unchanged
 };
 
 // Skips white space, then takes an optional sign and decimal digits. Reading
@@ -22,9 +25,9 @@ ReadStatus readInteger(Console& console, std::int32_t& target);
 
 // The same for a decimal factor: sign, digits, optional point and fraction
 // (".5" is fine, "." alone is not), optional exponent (an "e" without a digit
-// fails the read, the "e" consumed). The text is converted as a double and
-// then narrowed, so 1e39 becomes infinity; only a value beyond the double
-// range is Invalid.
+// fails the read, the "e" consumed). The value is that of the whole text
+// rounded once to a double, then narrowed, so 1e39 becomes infinity; only a
+// value beyond the double range is Invalid.
 ReadStatus readFactor(Console& console, float& target);
 
 // Drops what is left of the current input line, its line end included.

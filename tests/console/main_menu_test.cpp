@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 
 #include "support/dialogue.h"
@@ -92,6 +93,20 @@ TEST(MainMenu, SubMenusReturnToTheMainMenu) {
     const std::string output = runDialogue(std::string(path) + "8\n");
     EXPECT_TRUE(output.ends_with(std::string("Return to Main Menu\n") + std::string(kMainMenu)));
   }
+}
+
+int gPausesWithLostOutput = 0;
+
+// Once nothing reaches the keeper, a pause would wait for a key the keeper has
+// no reason to press, and any choice still typed is not the keeper's answer.
+TEST(MainMenu, ActsOnNothingOnceTheOutputIsLost) {
+  std::istringstream in("5\n5\n8\n");
+  std::ostream lost(nullptr);  // every write fails
+  Console console{in, lost, [] { ++gPausesWithLostOutput; }};
+  runLoomledger(console);
+  EXPECT_TRUE(outputLost(console));
+  EXPECT_EQ(gPausesWithLostOutput, 0);
+  EXPECT_EQ(in.rdbuf()->in_avail(), 6) << "no choice was read";
 }
 
 }  // namespace

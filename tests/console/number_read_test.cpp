@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace loomledger {
 namespace {
@@ -110,6 +115,88 @@ TEST(ReadFactor, ConvertsInDoubleThenNarrows) {
   float target = 0.0f;
   ASSERT_EQ(readFactor(console, target), ReadStatus::Number);
   EXPECT_EQ(target, 1.0f);
+}
+
+// The halfway point between the doubles 1 + 2^-24 and 1 + 2^-24 + 2^-52; the
+// first is itself halfway between the floats 1 and 1 + 2^-23.
+constexpr char kDoubleTie[] = "1.00000005960464488641292746251565404236316680908203125";
+
+float factorRead(const std::string& text) {
+  std::istringstream in(text);
+  std::ostringstream out;
+  Console console{in, out, nullptr};
+  float target = kUntouchedFactor;
+  EXPECT_EQ(readFactor(console, target), ReadStatus::Number);
+  EXPECT_EQ(in.rdbuf()->in_avail(), 1) << "only the line end is left";
+  return target;
+}
+
+// However long the text, the value is that of the whole of it, rounded once
+// to a double and then narrowed.
+TEST(ReadFactor, EveryDigitOfALongTextCounts) {
+  const std::string zeros(100'000, '0');
+  const float up = std::nextafter(1.0f, 2.0f);
+  // The tie goes to the even double 1 + 2^-24, then to the even float 1; a
+  // nonzero digit far beyond the tie lifts the double, and so the float.
+  EXPECT_EQ(factorRead(kDoubleTie + zeros + "\n"), 1.0f);
+  EXPECT_EQ(factorRead(kDoubleTie + zeros + "1\n"), up);
+  EXPECT_EQ(factorRead(zeros + "2.5" + zeros + "\n"), 2.5f);
+  EXPECT_EQ(factorRead("0." + zeros + "25e100002\n"), 25.0f);
+  EXPECT_EQ(factorRead("25" + zeros + "e-100000\n"), 25.0f);
+  EXPECT_EQ(factorRead("1e-" + std::string(100'000, '9') + "\n"), 0.0f);
+  EXPECT_EQ(factorRead("0e" + std::string(100'000, '9') + "\n"), 0.0f);
+  EXPECT_EQ(factorRead("1e" + zeros + "3\n"), 1000.0f);
+}
+
+TEST(ReadFactor, AnEndlessExponentIsBeyondTheRange) {
+  const std::string nines(100'000, '9');
+  for (const std::string& text : {"1e" + nines + "\n", "-1e+" + nines + "\n"}) {
+    checkRead(ReadCase<float>{text.c_str(), ReadStatus::Invalid, kUntouchedFactor, "\n"},
+              kUntouchedFactor, readFactor);
+  }
+}
+
+TEST(ReadInteger, LongRunsOfDigitsReadExactly) {
+  const std::string zeros(1'000'000, '0');
+  const std::string eights(1'000'000, '8');
+  const std::string eight = zeros + "8\n";
+  const std::string lowest = "-" + zeros + "2147483648\n";
+  const std::string tooLarge = eights + "\n";
+  const std::string tooSmall = "-" + eights + " 5";
+  const ReadCase<std::int32_t> cases[] = {
+      {eight.c_str(), ReadStatus::Number, 8, "\n"},
+      {lowest.c_str(), ReadStatus::Number, std::numeric_limits<std::int32_t>::min(), "\n"},
+      {tooLarge.c_str(), ReadStatus::Invalid, kUntouched, "\n"},
+      {tooSmall.c_str(), ReadStatus::Invalid, kUntouched, " 5"},
+  };
+  for (const auto& c : cases) checkRead(c, kUntouched, readInteger);
+}
+
+// Typing already buffered means no wait, so the prompt may stay buffered too;
+// it is flushed once a read has to look past what was typed.
+TEST(ReadInteger, FlushesTheOutputOnlyBeforeAWait) {
+  testing::TempDir dir;
+  const std::filesystem::path shown = dir.path / "shown";
+  std::ofstream out(shown);
+  std::istringstream in("1 2");
+  Console console{in, out, nullptr};
+  writeText(console, "prompt: ");
+  std::int32_t target = 0;
+  ASSERT_EQ(readInteger(console, target), ReadStatus::Number);
+  EXPECT_EQ(std::filesystem::file_size(shown), 0u);
+  ASSERT_EQ(readInteger(console, target), ReadStatus::Number);
+  EXPECT_EQ(std::filesystem::file_size(shown), 8u);
+}
+
+TEST(ReadInteger, ReadsNothingOnceTheOutputIsLost) {
+  std::istringstream in("5\n");
+  std::ostream lost(nullptr);  // every write fails
+  Console console{in, lost, nullptr};
+  writeText(console, "prompt: ");
+  std::int32_t target = kUntouched;
+  EXPECT_EQ(readInteger(console, target), ReadStatus::EndOfInput);
+  EXPECT_EQ(target, kUntouched);
+  EXPECT_EQ(in.rdbuf()->in_avail(), 2) << "nothing was read";
 }
 
 TEST(DiscardRestOfLine, DropsThroughTheLineEnd) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -14,48 +15,69 @@ namespace {
 
 constexpr int kTimeLimitMs = 20000;
 
-[[noreturn]] void execProgram(int inputFd, int outputFd, const std::filesystem::path& directory) {
+[[noreturn]] void execProgram(int inputFd, int outputFd, int errorFd,
+                              const std::filesystem::path& directory, bool ignoreBrokenPipe) {
   ::setsid();  // away from any controlling terminal
   ::dup2(inputFd, STDIN_FILENO);
   ::dup2(outputFd, STDOUT_FILENO);
+  ::dup2(errorFd, STDERR_FILENO);
+  if (ignoreBrokenPipe) ::signal(SIGPIPE, SIG_IGN);
   if (::chdir(directory.c_str()) == 0) ::execl(LOOMLEDGER_PROGRAM, LOOMLEDGER_PROGRAM, nullptr);
   ::_exit(127);
 }
 
-// Collects what `fd` yields; false when the time limit came before its end.
-bool readUntilClosed(int fd, std::string& output) {
+// Collects what each descriptor yields into its string until all are closed;
+// false when the time limit came first.
+bool readUntilClosed(std::array<pollfd, 2> sources, std::array<std::string*, 2> sinks) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeLimitMs);
   char buffer[4096];
-  while (true) {
+  for (std::size_t open = 2; open > 0;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    pollfd ready{fd, POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got <= 0) return true;
-    output.append(buffer, static_cast<std::size_t>(got));
+    if (left.count() <= 0 || ::poll(sources.data(), 2, static_cast<int>(left.count())) <= 0) {
+      return false;
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (sources[i].fd < 0 || sources[i].revents == 0) continue;
+      const ssize_t got = ::read(sources[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(got));
+      } else {
+        sources[i].fd = -1;  // poll skips it from now on
+        --open;
+      }
+    }
   }
+  return true;
 }
 
 }  // namespace
 
-ProgramResult runProgram(const std::string& input, const std::filesystem::path& directory) {
+ProgramResult runProgram(const std::string& input, const std::filesystem::path& directory,
+                         OutputTarget target) {
   std::FILE* inputFile = std::tmpfile();
   std::fwrite(input.data(), 1, input.size(), inputFile);
   std::fflush(inputFile);
   std::rewind(inputFile);
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return {};
+  int outputPipe[2];
+  int errorPipe[2];
+  if (::pipe(outputPipe) != 0 || ::pipe(errorPipe) != 0) return {};
   const pid_t child = ::fork();
   if (child == 0) {
-    ::close(pipeFds[0]);
-    execProgram(::fileno(inputFile), pipeFds[1], directory);
+    ::close(outputPipe[0]);
+    ::close(errorPipe[0]);
+    execProgram(::fileno(inputFile), target.fd >= 0 ? target.fd : outputPipe[1], errorPipe[1],
+                directory, target.ignoreBrokenPipe);
   }
-  ::close(pipeFds[1]);
+  ::close(outputPipe[1]);
+  ::close(errorPipe[1]);
   std::fclose(inputFile);
   ProgramResult result;
-  const bool finished = readUntilClosed(pipeFds[0], result.output);
-  ::close(pipeFds[0]);
+  const bool finished =
+      readUntilClosed({pollfd{outputPipe[0], POLLIN, 0}, {errorPipe[0], POLLIN, 0}},
+                      {&result.output, &result.errors});
+  ::close(outputPipe[0]);
+  ::close(errorPipe[0]);
   if (!finished) ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
