@@ -31,9 +31,11 @@ std::string formatFactor(float value) {
   std::string digits = printfFixed("%.0f", hundredths);
   const bool negative = digits.front() == '-';
   if (negative) digits.erase(0, 1);
-  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-  digits.insert(digits.size() - 2, ".");
-  return negative ? "-" + digits : digits;
+  if (digits.size() < 3) digits = std::string(3 - digits.size(), '0') + digits;
+  const std::size_t units = digits.size() - 2;
+  std::string text = negative ? "-" : "";
+  text.append(digits, 0, units).append(".").append(digits, units, 2);
+  return text;
 }
 
 }  // namespace loomledger

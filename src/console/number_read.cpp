@@ -30,42 +30,54 @@ bool isSpace(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The next typed character, left in the input. When none is buffered the
-// read is about to wait for the keeper, who must first see the prompt.
-int peekChar(Console& console) {
-  std::streambuf& typed = *console.in.rdbuf();
-  if (typed.in_avail() <= 0) flushOutput(console);
-  return typed.sgetc();
-}
+// The keeper's typing, taken straight from the input's buffer.
+struct Typing {
+  Console& console;
+  std::streambuf& buffer;
 
-void skipChar(Console& console) { console.in.rdbuf()->sbumpc(); }
+  // The next character, left in the input. When none is buffered the read
+  // is about to wait for the keeper, who must first see the prompt.
+  int peek() {
+    if (buffer.in_avail() <= 0) flushOutput(console);
+    return buffer.sgetc();
+  }
 
-bool takeOneOf(Console& console, std::string_view accepted) {
-  const int c = peekChar(console);
+  void skip() { buffer.sbumpc(); }
+};
+
+Typing typingOf(Console& console) { return {console, *console.in.rdbuf()}; }
+
+bool takeOneOf(Typing& typing, std::string_view accepted) {
+  const int c = typing.peek();
   if (c == kEnd || accepted.find(static_cast<char>(c)) == std::string_view::npos) return false;
-  skipChar(console);
+  typing.skip();
   return true;
 }
 
 // False when only white space remained before the end of input.
 // Consumes an optional sign; true when it was a minus.
-bool takeSign(Console& console) {
-  if (takeOneOf(console, "-")) return true;
-  takeOneOf(console, "+");
+bool takeSign(Typing& typing) {
+  if (takeOneOf(typing, "-")) return true;
+  takeOneOf(typing, "+");
   return false;
 }
 
-bool skipWhiteSpace(Console& console) {
-  while (isSpace(peekChar(console))) skipChar(console);
-  return peekChar(console) != kEnd;
+bool skipWhiteSpace(Typing& typing) {
+  while (isSpace(typing.peek())) typing.skip();
+  return typing.peek() != kEnd;
 }
 
-// Returns the digit's value and consumes it, or -1 when no digit is next.
-int takeDigit(Console& console) {
-  const int c = peekChar(console);
-  if (!isDigit(c)) return -1;
-  skipChar(console);
-  return c - '0';
+// Consumes a run of digits, handing each one's value to `use`; returns how
+// many there were. Long runs are the costly input, so this loop is kept tight.
+template <typename Use>
+std::size_t takeDigits(Typing& typing, Use use) {
+  std::size_t count = 0;
+  for (int c = typing.peek(); isDigit(c); c = typing.peek()) {
+    typing.skip();
+    use(c - '0');
+    ++count;
+  }
+  return count;
 }
 
 // Both terms lie within kCountLimit, so the sum itself cannot overflow.
@@ -73,16 +85,15 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
   return std::clamp(a + b, -kCountLimit, kCountLimit);
 }
 
-ReadStatus scanInteger(Console& console, std::int32_t& value) {
-  const bool negative = takeSign(console);
+ReadStatus scanInteger(Typing& typing, std::int32_t& value) {
+  const bool negative = takeSign(typing);
   // Grows no further once beyond every 32-bit value, however many digits follow.
   constexpr std::uint64_t kBeyond = std::uint64_t{1} << 32;
   std::uint64_t magnitude = 0;
-  bool anyDigit = false;
-  for (int digit = takeDigit(console); digit >= 0; digit = takeDigit(console)) {
-    anyDigit = true;
-    magnitude = std::min(kBeyond, magnitude * 10 + static_cast<std::uint64_t>(digit));
-  }
+  const bool anyDigit = takeDigits(typing, [&](int digit) {
+                          magnitude =
+                              std::min(kBeyond, magnitude * 10 + static_cast<std::uint64_t>(digit));
+                        }) > 0;
   const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
   if (!anyDigit || magnitude > limit) return ReadStatus::Invalid;
   const auto wide = static_cast<std::int64_t>(magnitude);
@@ -95,15 +106,14 @@ ReadStatus scanInteger(Console& console, std::int32_t& value) {
 // and the decimal exponent, all in a bounded space.
 struct Decimal {
   bool negative = false;
-  bool anyDigit = false;
   std::string digits;           // significant digits, no leading zero
   bool droppedNonZero = false;  // a nonzero digit beyond kKeptDigits
   std::int64_t pointAfter = 0;  // the value is 0.digits x 10^pointAfter
 };
 
 void addDigit(Decimal& decimal, int digit, bool beforePoint) {
-  decimal.anyDigit = true;
   if (decimal.digits.empty() && digit == 0) {
+    // No significant digit, but after the point a leading zero moves it.
     if (!beforePoint) decimal.pointAfter = saturatingAdd(decimal.pointAfter, -1);
     return;
   }
@@ -116,16 +126,15 @@ void addDigit(Decimal& decimal, int digit, bool beforePoint) {
 }
 
 // False when an "e" is not followed by a digit.
-bool scanExponent(Console& console, Decimal& decimal) {
-  if (!takeOneOf(console, "eE")) return true;
-  const bool negative = takeSign(console);
+bool scanExponent(Typing& typing, Decimal& decimal) {
+  if (!takeOneOf(typing, "eE")) return true;
+  const bool negative = takeSign(typing);
   std::int64_t exponent = 0;
-  bool anyDigit = false;
-  for (int digit = takeDigit(console); digit >= 0; digit = takeDigit(console)) {
-    anyDigit = true;
-    exponent =
-        exponent > kCountLimit / 10 ? kCountLimit : std::min(kCountLimit, exponent * 10 + digit);
-  }
+  const bool anyDigit = takeDigits(typing, [&](int digit) {
+                          exponent = exponent > kCountLimit / 10
+                                         ? kCountLimit
+                                         : std::min(kCountLimit, exponent * 10 + digit);
+                        }) > 0;
   decimal.pointAfter = saturatingAdd(decimal.pointAfter, negative ? -exponent : exponent);
   return anyDigit;
 }
@@ -158,18 +167,14 @@ bool toDouble(const Decimal& decimal, double& value) {
   return !(errno == ERANGE && std::isinf(value));
 }
 
-ReadStatus scanFactor(Console& console, float& value) {
+ReadStatus scanFactor(Typing& typing, float& value) {
   Decimal decimal;
-  decimal.negative = takeSign(console);
-  for (int digit = takeDigit(console); digit >= 0; digit = takeDigit(console)) {
-    addDigit(decimal, digit, true);
+  decimal.negative = takeSign(typing);
+  std::size_t digits = takeDigits(typing, [&](int digit) { addDigit(decimal, digit, true); });
+  if (takeOneOf(typing, ".")) {
+    digits += takeDigits(typing, [&](int digit) { addDigit(decimal, digit, false); });
   }
-  if (takeOneOf(console, ".")) {
-    for (int digit = takeDigit(console); digit >= 0; digit = takeDigit(console)) {
-      addDigit(decimal, digit, false);
-    }
-  }
-  if (!decimal.anyDigit || !scanExponent(console, decimal)) return ReadStatus::Invalid;
+  if (digits == 0 || !scanExponent(typing, decimal)) return ReadStatus::Invalid;
   double wide = 0.0;
   if (!toDouble(decimal, wide)) return ReadStatus::Invalid;
   value = narrowToFloat(wide);
@@ -179,10 +184,11 @@ ReadStatus scanFactor(Console& console, float& value) {
 // The frame every read shares: nothing is read once the output is lost, and
 // the target changes only when a whole number was read.
 template <typename T>
-ReadStatus readNumber(Console& console, T& target, ReadStatus (*scan)(Console&, T&)) {
-  if (outputLost(console) || !skipWhiteSpace(console)) return ReadStatus::EndOfInput;
+ReadStatus readNumber(Console& console, T& target, ReadStatus (*scan)(Typing&, T&)) {
+  Typing typing = typingOf(console);
+  if (outputLost(console) || !skipWhiteSpace(typing)) return ReadStatus::EndOfInput;
   T value{};
-  const ReadStatus status = scan(console, value);
+  const ReadStatus status = scan(typing, value);
   if (outputLost(console)) return ReadStatus::EndOfInput;
   if (status == ReadStatus::Number) target = value;
   return status;
@@ -199,8 +205,9 @@ ReadStatus readFactor(Console& console, float& target) {
 }
 
 void discardRestOfLine(Console& console) {
-  for (int c = peekChar(console); c != kEnd; c = peekChar(console)) {
-    skipChar(console);
+  Typing typing = typingOf(console);
+  for (int c = typing.peek(); c != kEnd; c = typing.peek()) {
+    typing.skip();
     if (c == '\n') return;
   }
 }
