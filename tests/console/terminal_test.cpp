@@ -1,6 +1,7 @@
 // The key-press pause of the end-price table on a real pseudo-terminal.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -74,24 +75,64 @@ TEST(TerminalPause, LoneEscapeEndsThePause) {
   EXPECT_TRUE(exitedCleanly(session.waitForExit()));
 }
 
-TEST(TerminalPause, InterruptRestoresTheTerminal) {
-  for (const char* how : {"Ctrl-C", "SIGTERM", "SIGHUP"}) {
-    SCOPED_TRACE(how);
+bool cooked(const termios& modes) { return (modes.c_lflag & ECHO) && (modes.c_lflag & ICANON); }
+
+TEST(TerminalPause, EndingSignalsRestoreTheTerminal) {
+  const struct {
+    const char* how;
+    const char* key;  // typed at the pause, or empty to send `signal`
+    int signal;
+  } cases[] = {
+      {"Ctrl-C", "\x03", SIGINT}, {"Ctrl-\\", "\x1c", SIGQUIT}, {"SIGTERM", "", SIGTERM},
+      {"SIGHUP", "", SIGHUP},     {"SIGQUIT", "", SIGQUIT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
     TempDir dir;
     PtySession session(dir.path);
     showTable(session);
     session.readFor(kSilenceMs);
-    const std::string name = how;
-    if (name == "Ctrl-C") session.type("\x03");
-    if (name == "SIGTERM") ::kill(session.child, SIGTERM);
-    if (name == "SIGHUP") ::kill(session.child, SIGHUP);
+    if (*c.key != '\0') {
+      session.type(c.key);
+    } else {
+      ::kill(session.child, c.signal);
+    }
     const int status = session.waitForExit();
     ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), name == "Ctrl-C" ? SIGINT : name == "SIGTERM" ? SIGTERM : SIGHUP);
-    const termios modes = session.terminalModes();
-    EXPECT_TRUE(modes.c_lflag & ECHO);
-    EXPECT_TRUE(modes.c_lflag & ICANON);
+    EXPECT_EQ(WTERMSIG(status), c.signal);
+    EXPECT_TRUE(cooked(session.terminalModes()));
   }
+}
+
+// Waits until the terminal's modes are cooked, or are not, as `wanted` says.
+bool modesBecome(const PtySession& session, bool wanted) {
+  for (int i = 0; i < 200; ++i) {
+    if (cooked(session.terminalModes()) == wanted) return true;
+    ::usleep(10'000);
+  }
+  return false;
+}
+
+// Ctrl-Z gives the shell its terminal back; going on takes up the pause.
+TEST(TerminalPause, StopAndContinueKeepThePause) {
+  TempDir dir;
+  PtySession session(dir.path);
+  showTable(session);
+  EXPECT_EQ(session.readFor(kSilenceMs), "\r\n");
+  session.type("\x1a");
+  ASSERT_TRUE(session.waitForStop());
+  EXPECT_TRUE(cooked(session.terminalModes()));
+  ::kill(session.child, SIGCONT);
+  EXPECT_TRUE(modesBecome(session, false)) << "single-key mode was not taken up again";
+  EXPECT_EQ(session.readFor(kSilenceMs), "") << "nothing extra is written";
+  EXPECT_TRUE(session.running());
+  session.type("z");
+  EXPECT_NE(session.readUntil(kPause).find("Sailcloth"), std::string::npos);
+  session.type("z");
+  session.readUntil(kMenuEnd);
+  session.type("8\n");
+  EXPECT_TRUE(exitedCleanly(session.waitForExit()));
+  EXPECT_TRUE(cooked(session.terminalModes()));
 }
 
 TEST(TerminalPause, TakesTheKeyFromTheTerminalWhenInputIsRedirected) {

@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 
@@ -16,10 +18,14 @@ namespace {
 
 constexpr int kPatienceMs = 10000;
 
-[[noreturn]] void execOnTerminal(int slave, const std::filesystem::path& directory,
-                                 const std::filesystem::path& inputFile) {
-  ::setsid();
-  ::ioctl(slave, TIOCSCTTY, 0);
+[[noreturn]] void execProgram(int slave, const std::filesystem::path& directory,
+                              const std::filesystem::path& inputFile) {
+  ::setpgid(0, 0);
+  // Taking the foreground from the shell's group: this group is not in the
+  // foreground yet, so the terminal would stop it for asking.
+  ::signal(SIGTTOU, SIG_IGN);
+  ::tcsetpgrp(slave, ::getpid());
+  ::signal(SIGTTOU, SIG_DFL);
   const int input = inputFile.empty() ? slave : ::open(inputFile.c_str(), O_RDONLY);
   ::dup2(input, STDIN_FILENO);
   ::dup2(slave, STDOUT_FILENO);
@@ -27,23 +33,66 @@ constexpr int kPatienceMs = 10000;
   ::_exit(127);
 }
 
+// The shell's one word to the test; the test notices if it went missing.
+void report(int fd, const void* data, std::size_t size) {
+  const ssize_t written = ::write(fd, data, size);
+  (void)written;
+}
+
+// What an interactive shell does for one job: lead the terminal's session,
+// start the program in a process group of its own in the foreground, report
+// its stops, and end as it ends.
+[[noreturn]] void runShell(int slave, const std::filesystem::path& directory,
+                           const std::filesystem::path& inputFile, int reports) {
+  ::setsid();
+  ::ioctl(slave, TIOCSCTTY, 0);
+  const rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);  // Ctrl-\ leaves no core file behind
+  const pid_t program = ::fork();
+  if (program == 0) {
+    ::close(reports);
+    execProgram(slave, directory, inputFile);
+  }
+  ::setpgid(program, program);
+  report(reports, &program, sizeof program);
+  int status = 0;
+  while (true) {
+    const pid_t waited = ::waitpid(program, &status, WUNTRACED);
+    if (waited < 0 && errno == EINTR) continue;
+    if (waited < 0 || !WIFSTOPPED(status)) break;
+    report(reports, "T", 1);
+  }
+  if (WIFSIGNALED(status)) {
+    ::signal(WTERMSIG(status), SIG_DFL);
+    ::raise(WTERMSIG(status));
+  }
+  ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+}
+
 }  // namespace
 
 PtySession::PtySession(const std::filesystem::path& directory,
                        const std::filesystem::path& inputFile) {
-  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return;
-  child = ::fork();
-  if (child == 0) {
+  int reports[2];
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || ::pipe(reports) != 0) return;
+  shell = ::fork();
+  if (shell == 0) {
     ::close(master);
-    execOnTerminal(slave, directory, inputFile);
+    ::close(reports[0]);
+    runShell(slave, directory, inputFile, reports[1]);
   }
+  ::close(reports[1]);
+  stops = reports[0];
+  if (::read(stops, &child, sizeof child) != sizeof child) child = -1;
 }
 
 PtySession::~PtySession() {
-  if (child > 0 && running()) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+  if (shell > 0 && running()) {
+    if (child > 0) ::kill(child, SIGKILL);
+    ::kill(shell, SIGKILL);
+    ::waitpid(shell, nullptr, 0);
   }
+  ::close(stops);
   ::close(master);
   ::close(slave);
 }
@@ -83,7 +132,7 @@ std::string PtySession::readFor(int ms) {
 bool PtySession::running() const {
   siginfo_t info{};
   // WNOWAIT leaves the exit status for waitForExit.
-  ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT);
+  ::waitid(P_PID, static_cast<id_t>(shell), &info, WEXITED | WNOHANG | WNOWAIT);
   return info.si_pid == 0;
 }
 
@@ -91,13 +140,19 @@ int PtySession::waitForExit() {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
   while (std::chrono::steady_clock::now() < deadline) {
     int status = 0;
-    if (::waitpid(child, &status, WNOHANG) == child) {
-      child = -1;
+    if (::waitpid(shell, &status, WNOHANG) == shell) {
+      shell = -1;
       return status;
     }
     readFor(10);  // keep the terminal's buffer from filling up
   }
   return -1;
+}
+
+bool PtySession::waitForStop() {
+  pollfd ready{stops, POLLIN, 0};
+  char stop = 0;
+  return ::poll(&ready, 1, kPatienceMs) == 1 && ::read(stops, &stop, 1) == 1;
 }
 
 termios PtySession::terminalModes() const {

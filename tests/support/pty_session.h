@@ -1,5 +1,8 @@
 // The built program on a real pseudo-terminal, driven key by key the way the
-// keeper's keyboard would.
+// keeper's keyboard would, and started the way an interactive shell starts
+// a job: the shell leads the terminal's session and stays alive, and the
+// program runs in a foreground process group of its own, so that Ctrl-Z
+// stops it as it would the keeper's.
 #pragma once
 
 #include <sys/types.h>
@@ -33,13 +36,18 @@ struct PtySession {
   // still running after a few seconds (it is then killed).
   int waitForExit();
 
+  // True once the program has stopped (Ctrl-Z), as its shell sees it.
+  bool waitForStop();
+
   [[nodiscard]] bool running() const;
 
   [[nodiscard]] termios terminalModes() const;
 
   int master = -1;
   int slave = -1;  // kept open so the modes can be read after the program ends
-  pid_t child = -1;
+  pid_t shell = -1;
+  pid_t child = -1;  // the program
+  int stops = -1;    // the shell writes a byte here each time the program stops
 };
 
 }  // namespace loomledger::testing
