@@ -87,7 +87,8 @@ struct SingleKeyMode {
   ~SingleKeyMode() {
     if (gKeyboard < 0) return;
     setMode(gCookedMode);
-    for (std::size_t i = 0; i < kHandled.size(); ++i) ::sigaction(kHandled[i], &previous[i], nullptr);
+    for (std::size_t i = 0; i < kHandled.size(); ++i)
+      ::sigaction(kHandled[i], &previous[i], nullptr);
     gKeyboard = -1;
   }
 
