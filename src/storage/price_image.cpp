@@ -1,5 +1,6 @@
 #include "storage/price_image.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -44,6 +45,12 @@ PriceBook decodePriceBook(const PriceImage& image) {
   book.buyingFactor = std::bit_cast<float>(getWord(image, kBuyingOffset));
   book.sellingFactor = std::bit_cast<float>(getWord(image, kSellingOffset));
   return book;
+}
+
+PriceBook overlayPriceImage(const PriceBook& book, const PriceImage& bytes, std::size_t count) {
+  PriceImage image = encodePriceBook(book);
+  std::copy_n(bytes.begin(), std::min(count, image.size()), image.begin());
+  return decodePriceBook(image);
 }
 
 }  // namespace loomledger

@@ -23,4 +23,9 @@ using PriceImage = std::array<unsigned char, kPriceImageSize>;
 PriceImage encodePriceBook(const PriceBook& book);
 PriceBook decodePriceBook(const PriceImage& image);
 
+// The book with the first `count` bytes of its image replaced by those of
+// `bytes`: what a price file of that length restores. A short file leaves the
+// rest of the book as it was; `count` is at most kPriceImageSize.
+PriceBook overlayPriceImage(const PriceBook& book, const PriceImage& bytes, std::size_t count);
+
 }  // namespace loomledger

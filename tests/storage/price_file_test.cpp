@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +13,8 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/file_actions.h"
 #include "storage/price_image.h"
@@ -177,6 +182,96 @@ TEST_F(PriceFileTest, SaveFailingHalfWayKeepsTheOldFile) {
   EXPECT_EQ(entriesInDirectory(), 1u);
 }
 
+// Keepers keep the price file in a shared folder and link to it: a save
+// replaces the file at the end of the links, beside which its temporary
+// lives, and leaves every link as it was.
+TEST_F(PriceFileTest, SaveFollowsLinksToTheFileTheyName) {
+  const auto shared = dir.path / "shared";
+  const auto inner = shared / "inner";
+  std::filesystem::create_directories(inner);
+  const auto real = shared / "prices.dat";
+  const struct {
+    const char* how;
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> links;  // link, target
+  } cases[] = {
+      {"relative", {{file, "shared/prices.dat"}}},
+      {"absolute", {{file, real}}},
+      {"chain, each relative to its own folder",
+       {{file, "shared/inner/hop"}, {inner / "hop", "../prices.dat"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::ofstream(real, std::ios::binary) << "old";
+    for (const auto& [link, target] : c.links) std::filesystem::create_symlink(target, link);
+    std::string reason;
+    ASSERT_TRUE(savePriceFile(file, sampleBook(), reason)) << reason;
+    std::ifstream saved(real, std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(saved), {}),
+              asBytes(encodePriceBook(sampleBook())));
+    for (const auto& [link, target] : c.links) {
+      EXPECT_TRUE(std::filesystem::is_symlink(link));
+      EXPECT_EQ(std::filesystem::read_symlink(link), target);
+      std::filesystem::remove(link);
+    }
+    EXPECT_EQ(entriesInDirectory(), 1u) << "a temporary was left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 2);
+  }
+}
+
+TEST_F(PriceFileTest, SaveThroughADanglingLinkCreatesItsFile) {
+  std::filesystem::create_symlink("new.dat", file);
+  std::string reason;
+  ASSERT_TRUE(savePriceFile(file, sampleBook(), reason)) << reason;
+  EXPECT_TRUE(std::filesystem::is_symlink(file));
+  EXPECT_EQ(fileBytes(), asBytes(encodePriceBook(sampleBook())));
+  EXPECT_TRUE(
+      std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.path / "new.dat")));
+}
+
+TEST_F(PriceFileTest, LinkLoopFailsBothWays) {
+  std::filesystem::create_symlink(kPriceFileName, file);
+  PriceBook book = sampleBook();
+  std::string reason;
+  EXPECT_FALSE(loadPriceFile(file, book, reason));
+  EXPECT_EQ(reason, "Too many levels of symbolic links");
+  EXPECT_FALSE(savePriceFile(file, book, reason));
+  EXPECT_EQ(reason, "Too many levels of symbolic links");
+  EXPECT_TRUE(std::filesystem::is_symlink(file));
+  EXPECT_EQ(entriesInDirectory(), 1u);
+}
+
+// A FIFO or a socket by the file's name is neither read (which could block
+// for ever) nor replaced; the book stays as it was.
+TEST_F(PriceFileTest, OddFilesAreNeitherLoadedNorReplaced) {
+  for (const char* kind : {"FIFO", "socket", "link to a FIFO"}) {
+    SCOPED_TRACE(kind);
+    const std::string name = kind;
+    const auto odd = name == "link to a FIFO" ? dir.path / "fifo" : file;
+    if (name == "socket") {
+      const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      odd.string().copy(address.sun_path, sizeof address.sun_path - 1);
+      ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+      ::close(sock);
+    } else {
+      ASSERT_EQ(::mkfifo(odd.c_str(), 0600), 0);
+    }
+    if (odd != file) std::filesystem::create_symlink(odd, file);
+    PriceBook book = sampleBook();
+    std::string reason;
+    EXPECT_FALSE(loadPriceFile(file, book, reason));
+    EXPECT_EQ(reason, "Not a regular file");
+    EXPECT_EQ(encodePriceBook(book), encodePriceBook(sampleBook()));
+    EXPECT_FALSE(savePriceFile(file, book, reason));
+    EXPECT_EQ(reason, "Not a regular file");
+    EXPECT_FALSE(std::filesystem::is_regular_file(odd));
+    std::filesystem::remove(file);
+    std::filesystem::remove(odd);
+    EXPECT_EQ(entriesInDirectory(), 0u);
+  }
+}
+
 TEST_F(PriceFileTest, ConsoleMessages) {
   std::istringstream in;
   std::ostringstream out;
@@ -188,11 +283,15 @@ TEST_F(PriceFileTest, ConsoleMessages) {
   std::filesystem::remove(file);
   std::filesystem::create_directory(file);
   savePrices(console, book, file);
+  std::filesystem::remove(file);
+  ::mkfifo(file.c_str(), 0600);
+  loadPrices(console, book, file);
   EXPECT_EQ(out.str(),
             "File not loaded: No such file or directory.\n\n"
             "File opened; data saved.\n\n"
             "File opened; saved data restored.\n\n"
-            "File not saved: Is a directory.\n\n");
+            "File not saved: Is a directory.\n\n"
+            "File not loaded: Not a regular file.\n\n");
 }
 
 }  // namespace
