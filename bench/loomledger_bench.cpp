@@ -63,21 +63,23 @@ struct Run {
   bool succeeded = false;
 };
 
-// Runs `argv` in `directory` with no terminal and its output discarded. Its
-// input is the file `inputFile`, or else `input` written through a pipe.
+// Runs `argv` in `directory` with no terminal, its output read through a
+// pipe as a driving program would. Its input is the file `inputFile`, or
+// else `input` written through a pipe.
 Run runCommand(const std::vector<std::string>& argv, const std::filesystem::path& directory,
                const std::filesystem::path& inputFile, const LongInput* input = nullptr,
                std::size_t count = 0) {
   int pipeFds[2] = {-1, -1};
-  if (input != nullptr && ::pipe(pipeFds) != 0) return {};
+  int outputFds[2] = {-1, -1};
+  if ((input != nullptr && ::pipe(pipeFds) != 0) || ::pipe(outputFds) != 0) return {};
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = ::fork();
   if (child == 0) {
     ::setsid();
     const int in = input != nullptr ? pipeFds[0] : ::open(inputFile.c_str(), O_RDONLY);
-    const int out = ::open("/dev/null", O_WRONLY);
     ::dup2(in, STDIN_FILENO);
-    ::dup2(out, STDOUT_FILENO);
+    ::dup2(outputFds[1], STDOUT_FILENO);
+    ::close(outputFds[0]);
     if (input != nullptr) ::close(pipeFds[1]);
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -97,6 +99,12 @@ Run runCommand(const std::vector<std::string>& argv, const std::filesystem::path
     if (open) open = ::write(pipeFds[1], input->suffix.data(), input->suffix.size()) >= 0;
     ::close(pipeFds[1]);
   }
+  // Whatever the inputs above make it write fits in the pipe until now.
+  ::close(outputFds[1]);
+  char drained[4096];
+  while (::read(outputFds[0], drained, sizeof drained) > 0) {
+  }
+  ::close(outputFds[0]);
   int status = 0;
   rusage usage{};
   ::wait4(child, &status, 0, &usage);
