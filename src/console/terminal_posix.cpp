@@ -16,7 +16,7 @@ namespace {
 constexpr int kNoByte = -1;
 // The rest of an escape sequence follows its ESC at once; a lone Esc key
 // sends nothing more.
-constexpr int kSequenceWaitMs = 100;
+constexpr int kSequenceWaitUs = 100'000;
 constexpr unsigned char kEscape = 0x1b;
 
 // Every signal the pause handles: those that end the program (the terminal's
@@ -111,14 +111,15 @@ struct SingleKeyMode {
   std::array<struct sigaction, kHandled.size()> previous{};
 };
 
-// Waits up to `timeoutMs` for the keyboard to have a byte. select() rather
-// than poll(): some systems' poll() does not work on terminal devices.
-bool byteArrives(int fd, int timeoutMs) {
+// Waits a moment for the keyboard to have a byte. select() rather than
+// poll(): some systems' poll() does not work on terminal devices.
+bool byteArrivesSoon(int fd) {
   while (true) {
     fd_set ready;
     FD_ZERO(&ready);
     FD_SET(fd, &ready);
-    timeval timeout{0, timeoutMs * 1000};
+    timeval timeout{};
+    timeout.tv_usec = kSequenceWaitUs;
     const int selected = ::select(fd + 1, &ready, nullptr, nullptr, &timeout);
     if (selected >= 0 || errno != EINTR) return selected > 0;
   }
@@ -135,7 +136,7 @@ int readByte(int fd) {
 }
 
 // The next byte of a key already begun, or kNoByte when the key ended.
-int followingByte(int fd) { return byteArrives(fd, kSequenceWaitMs) ? readByte(fd) : kNoByte; }
+int followingByte(int fd) { return byteArrivesSoon(fd) ? readByte(fd) : kNoByte; }
 
 // Control sequences: ESC [ parameters final, ESC O final, or the Linux
 // console's ESC [ [ letter for its function keys; Alt sends ESC and a key.

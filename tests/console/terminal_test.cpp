@@ -75,7 +75,10 @@ TEST(TerminalPause, LoneEscapeEndsThePause) {
   EXPECT_TRUE(exitedCleanly(session.waitForExit()));
 }
 
-bool cooked(const termios& modes) { return (modes.c_lflag & ECHO) && (modes.c_lflag & ICANON); }
+bool cooked(const termios& modes) {
+  const tcflag_t cookedFlags = ECHO | ICANON;
+  return (modes.c_lflag & cookedFlags) == cookedFlags;
+}
 
 TEST(TerminalPause, EndingSignalsRestoreTheTerminal) {
   const struct {
