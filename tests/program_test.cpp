@@ -1,7 +1,5 @@
-// The built program, run as its own process with no terminal.
-#include <fcntl.h>
+// The built program, run as its own process with no terminal or console.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -14,7 +12,7 @@ namespace {
 
 using testing::kBanner;
 using testing::kMainMenu;
-using testing::OutputTarget;
+using testing::runDialogue;
 using testing::runProgram;
 using testing::TempDir;
 
@@ -88,56 +86,26 @@ TEST(Program, PricesSavedInOneRunAreLoadedInTheNext) {
       << restored;
 }
 
-TEST(Program, LoadingWithoutAFileSaysSoAndKeepsPrices) {
-  TempDir dir;
-  const auto run = runProgram("7\n8\n", dir.path);
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(
-      run.output.find(std::string(kMainMenu) + "File not loaded: No such file or directory.\n\n" +
-                      std::string(kMainMenu)),
-      std::string::npos);
-}
-
-// Every way out, the end of input and choice 8 included, and every save
-// asked for after the output was lost.
-constexpr const char* kRunsThatWriteSomething[] = {"8\n", "", "6\n8\n", "5\n6\n",
-                                                   "1\n1\n5\n4\n6\n"};
-
-TEST(Program, OutputThatCannotBeWrittenFailsTheRun) {
-  for (const char* input : kRunsThatWriteSomething) {
-    SCOPED_TRACE(input);
-    TempDir dir;
-    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(full, 0);
-    const auto run = runProgram(input, dir.path, OutputTarget{full});
-    ::close(full);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.errors, "loomledger: cannot write the output: No space left on device\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "weavery.dat"));
-  }
-}
-
-TEST(Program, OutputToAPipeWithoutAReaderFailsTheRun) {
-  for (const char* input : kRunsThatWriteSomething) {
-    SCOPED_TRACE(input);
-    TempDir dir;
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    ::close(pipeFds[0]);
-    const auto run = runProgram(input, dir.path, OutputTarget{pipeFds[1], true});
-    ::close(pipeFds[1]);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.errors, "loomledger: cannot write the output: Broken pipe\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "weavery.dat"));
-  }
-}
-
 TEST(Program, WrittenOutputLeavesStandardErrorEmpty) {
   TempDir dir;
   const auto run = runProgram("5\n6\n8\n", dir.path);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.errors, "");
   EXPECT_TRUE(std::filesystem::exists(dir.path / "weavery.dat"));
+}
+
+// The whole program through pipes says, byte for byte, what the dialogue
+// says when driven from strings, in the platform's own line ends.
+TEST(Program, WritesWhatTheDialogueSays) {
+  const std::string session =
+      "1\n1\n10\n2\n-26\n3\n1\n13\n8\n4\n2\n1\n5\n3\n1\n7\n4\n4\n1\n1.25\n2\n0.9\n3\n"
+      "5\nabc\n9\n6\n7\n5\n8\n";
+  TempDir dir;
+  const auto run = runProgram(session, dir.path);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.nativeLineEnds);
+  EXPECT_EQ(run.output, runDialogue(session));
+  EXPECT_EQ(run.errors, "");
 }
 
 }  // namespace

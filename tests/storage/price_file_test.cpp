@@ -1,61 +1,18 @@
+// The price file on every platform: exact bytes, partial files, and what a
+// failure leaves behind.
 #include "storage/price_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
-#include <fstream>
+#include <bit>
 #include <iterator>
-#include <sstream>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "console/file_actions.h"
-#include "storage/price_image.h"
-#include "support/temp_dir.h"
+#include "storage/price_file_fixture.h"
+#include "support/privileges.h"
 
 namespace loomledger {
 namespace {
-
-using Bytes = std::string;
-
-class PriceFileTest : public ::testing::Test {
- protected:
-  [[nodiscard]] Bytes fileBytes() const {
-    std::ifstream in(file, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-
-  void writeFile(const Bytes& bytes) const { std::ofstream(file, std::ios::binary) << bytes; }
-
-  [[nodiscard]] std::size_t entriesInDirectory() const {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir.path),
-                                                  std::filesystem::directory_iterator()));
-  }
-
-  testing::TempDir dir;
-  std::filesystem::path file = dir.path / kPriceFileName;
-};
-
-Bytes asBytes(const PriceImage& image) { return Bytes(image.begin(), image.end()); }
-
-PriceBook sampleBook() {
-  PriceBook book;
-  for (std::size_t i = 0; i < kIngredientCount; ++i) {
-    book.costs[i] = static_cast<std::int32_t>(i * 1000) - 5000;
-  }
-  setCost(book, Ingredient::Hemp, 10);
-  setCost(book, Ingredient::OldMansBeard, 26);
-  book.buyingFactor = 0.9f;
-  book.sellingFactor = 1.125f;
-  return book;
-}
 
 TEST_F(PriceFileTest, SavesTheDefaultBookByteForByte) {
   std::string reason;
@@ -109,189 +66,55 @@ TEST_F(PriceFileTest, IgnoresBytesPastTheImage) {
   EXPECT_EQ(encodePriceBook(book), encodePriceBook(sampleBook()));
 }
 
-TEST_F(PriceFileTest, MissingFileLeavesTheBook) {
-  PriceBook book = sampleBook();
+// Bytes that text mode would turn into line ends or an end of file survive
+// the file whole.
+TEST_F(PriceFileTest, ControlBytesSurviveASaveAndALoad) {
+  PriceBook saved;
+  const std::int32_t costs[] = {0x0A0D1A0A, 0x0D0A0D0A, 0x1A1A1A1A, 10, 13, 26, -0x0A0D1A0A};
+  for (std::size_t i = 0; i < kIngredientCount; ++i) saved.costs[i] = costs[i % std::size(costs)];
+  saved.buyingFactor = std::bit_cast<float>(0x0A0D1A0Au);
+  saved.sellingFactor = std::bit_cast<float>(0x1A0A0D0Du);
   std::string reason;
-  EXPECT_FALSE(loadPriceFile(file, book, reason));
-  EXPECT_EQ(reason, "No such file or directory");
-  EXPECT_EQ(encodePriceBook(book), encodePriceBook(sampleBook()));
+  ASSERT_TRUE(savePriceFile(file, saved, reason)) << reason;
+  EXPECT_EQ(fileBytes(), asBytes(encodePriceBook(saved)));
+  PriceBook loaded;
+  ASSERT_TRUE(loadPriceFile(file, loaded, reason)) << reason;
+  EXPECT_EQ(encodePriceBook(loaded), encodePriceBook(saved));
 }
 
-TEST_F(PriceFileTest, DirectoryInPlaceOfTheFileFailsBothWays) {
-  std::filesystem::create_directory(file);
+// The reason is the system's own short text, for "File not saved: <reason>."
+void expectOneShortText(const std::string& reason) {
+  EXPECT_FALSE(reason.empty());
+  EXPECT_EQ(reason.find_first_of("\r\n"), std::string::npos) << reason;
+  EXPECT_NE(reason.back(), '.') << reason;
+}
+
+TEST_F(PriceFileTest, FailuresLeaveTheBookAndSayWhy) {
   PriceBook book = sampleBook();
   std::string reason;
   EXPECT_FALSE(loadPriceFile(file, book, reason));
-  EXPECT_EQ(reason, "Is a directory");
-  EXPECT_EQ(encodePriceBook(book), encodePriceBook(sampleBook()));
+  expectOneShortText(reason);
+  std::filesystem::create_directory(file);
+  reason.clear();
+  EXPECT_FALSE(loadPriceFile(file, book, reason));
+  expectOneShortText(reason);
+  reason.clear();
   EXPECT_FALSE(savePriceFile(file, book, reason));
-  EXPECT_EQ(reason, "Is a directory");
+  expectOneShortText(reason);
+  EXPECT_EQ(encodePriceBook(book), encodePriceBook(sampleBook()));
   EXPECT_TRUE(std::filesystem::is_directory(file));
   EXPECT_EQ(entriesInDirectory(), 1u);
 }
 
-TEST_F(PriceFileTest, ReadOnlyFileIsNotReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+TEST_F(PriceFileTest, ReadOnlyFileStaysProtected) {
+  if (testing::filePermissionsIgnored()) GTEST_SKIP() << "this user may write any file";
   writeFile("keep");
   std::filesystem::permissions(file, std::filesystem::perms::owner_read);
   std::string reason;
   EXPECT_FALSE(savePriceFile(file, sampleBook(), reason));
-  EXPECT_EQ(reason, "Permission denied");
+  expectOneShortText(reason);
   EXPECT_EQ(fileBytes(), "keep");
-}
-
-TEST_F(PriceFileTest, UnwritableDirectoryFailsTheSave) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any directory";
-  std::filesystem::permissions(
-      dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  std::string reason;
-  EXPECT_FALSE(savePriceFile(file, sampleBook(), reason));
-  EXPECT_EQ(reason, "Permission denied");
-}
-
-// A save cut short (here by a file size limit) must leave the old file whole,
-// with no temporary beside it, and must say it failed.
-TEST_F(PriceFileTest, SaveFailingHalfWayKeepsTheOldFile) {
-  const Bytes old = asBytes(encodePriceBook(sampleBook()));
-  writeFile(old);
-  int pipeFds[2];
-  ASSERT_EQ(::pipe(pipeFds), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{10, 10};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::istringstream in;
-    std::ostringstream out;
-    Console console{in, out, nullptr};
-    savePrices(console, PriceBook{}, file);
-    const std::string message = out.str();
-    const ssize_t written = ::write(pipeFds[1], message.data(), message.size());
-    ::_exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
-  }
-  ::close(pipeFds[1]);
-  char buffer[256];
-  const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
-            "File not saved: File too large.\n\n");
-  EXPECT_EQ(fileBytes(), old);
-  EXPECT_EQ(entriesInDirectory(), 1u);
-}
-
-// Keepers keep the price file in a shared folder and link to it: a save
-// replaces the file at the end of the links, beside which its temporary
-// lives, and leaves every link as it was.
-TEST_F(PriceFileTest, SaveFollowsLinksToTheFileTheyName) {
-  const auto shared = dir.path / "shared";
-  const auto inner = shared / "inner";
-  std::filesystem::create_directories(inner);
-  const auto real = shared / "prices.dat";
-  const struct {
-    const char* how;
-    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> links;  // link, target
-  } cases[] = {
-      {"relative", {{file, "shared/prices.dat"}}},
-      {"absolute", {{file, real}}},
-      {"chain, each relative to its own folder",
-       {{file, "shared/inner/hop"}, {inner / "hop", "../prices.dat"}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.how);
-    std::ofstream(real, std::ios::binary) << "old";
-    for (const auto& [link, target] : c.links) std::filesystem::create_symlink(target, link);
-    std::string reason;
-    ASSERT_TRUE(savePriceFile(file, sampleBook(), reason)) << reason;
-    std::ifstream saved(real, std::ios::binary);
-    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(saved), {}),
-              asBytes(encodePriceBook(sampleBook())));
-    for (const auto& [link, target] : c.links) {
-      EXPECT_TRUE(std::filesystem::is_symlink(link));
-      EXPECT_EQ(std::filesystem::read_symlink(link), target);
-      std::filesystem::remove(link);
-    }
-    EXPECT_EQ(entriesInDirectory(), 1u) << "a temporary was left";
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 2);
-  }
-}
-
-TEST_F(PriceFileTest, SaveThroughADanglingLinkCreatesItsFile) {
-  std::filesystem::create_symlink("new.dat", file);
-  std::string reason;
-  ASSERT_TRUE(savePriceFile(file, sampleBook(), reason)) << reason;
-  EXPECT_TRUE(std::filesystem::is_symlink(file));
-  EXPECT_EQ(fileBytes(), asBytes(encodePriceBook(sampleBook())));
-  EXPECT_TRUE(
-      std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.path / "new.dat")));
-}
-
-TEST_F(PriceFileTest, LinkLoopFailsBothWays) {
-  std::filesystem::create_symlink(kPriceFileName, file);
-  PriceBook book = sampleBook();
-  std::string reason;
-  EXPECT_FALSE(loadPriceFile(file, book, reason));
-  EXPECT_EQ(reason, "Too many levels of symbolic links");
-  EXPECT_FALSE(savePriceFile(file, book, reason));
-  EXPECT_EQ(reason, "Too many levels of symbolic links");
-  EXPECT_TRUE(std::filesystem::is_symlink(file));
-  EXPECT_EQ(entriesInDirectory(), 1u);
-}
-
-// A FIFO or a socket by the file's name is neither read (which could block
-// for ever) nor replaced; the book stays as it was.
-TEST_F(PriceFileTest, OddFilesAreNeitherLoadedNorReplaced) {
-  for (const char* kind : {"FIFO", "socket", "link to a FIFO"}) {
-    SCOPED_TRACE(kind);
-    const std::string name = kind;
-    const auto odd = name == "link to a FIFO" ? dir.path / "fifo" : file;
-    if (name == "socket") {
-      const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-      sockaddr_un address{};
-      address.sun_family = AF_UNIX;
-      odd.string().copy(address.sun_path, sizeof address.sun_path - 1);
-      ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-      ::close(sock);
-    } else {
-      ASSERT_EQ(::mkfifo(odd.c_str(), 0600), 0);
-    }
-    if (odd != file) std::filesystem::create_symlink(odd, file);
-    PriceBook book = sampleBook();
-    std::string reason;
-    EXPECT_FALSE(loadPriceFile(file, book, reason));
-    EXPECT_EQ(reason, "Not a regular file");
-    EXPECT_EQ(encodePriceBook(book), encodePriceBook(sampleBook()));
-    EXPECT_FALSE(savePriceFile(file, book, reason));
-    EXPECT_EQ(reason, "Not a regular file");
-    EXPECT_FALSE(std::filesystem::is_regular_file(odd));
-    std::filesystem::remove(file);
-    std::filesystem::remove(odd);
-    EXPECT_EQ(entriesInDirectory(), 0u);
-  }
-}
-
-TEST_F(PriceFileTest, ConsoleMessages) {
-  std::istringstream in;
-  std::ostringstream out;
-  Console console{in, out, nullptr};
-  PriceBook book;
-  loadPrices(console, book, file);
-  savePrices(console, book, file);
-  loadPrices(console, book, file);
-  std::filesystem::remove(file);
-  std::filesystem::create_directory(file);
-  savePrices(console, book, file);
-  std::filesystem::remove(file);
-  ::mkfifo(file.c_str(), 0600);
-  loadPrices(console, book, file);
-  EXPECT_EQ(out.str(),
-            "File not loaded: No such file or directory.\n\n"
-            "File opened; data saved.\n\n"
-            "File opened; saved data restored.\n\n"
-            "File not saved: Is a directory.\n\n"
-            "File not loaded: Not a regular file.\n\n");
+  EXPECT_EQ(entriesInDirectory(), 1u) << "a temporary was left";
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "support/program_run.h"
-
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +6,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+
+#include "support/program_run.h"
 
 namespace loomledger::testing {
 
@@ -53,6 +53,10 @@ bool readUntilClosed(std::array<pollfd, 2> sources, std::array<std::string*, 2> 
 
 }  // namespace
 
+ProgramResult runProgram(const std::string& input, const std::filesystem::path& directory) {
+  return runProgram(input, directory, OutputTarget{});
+}
+
 ProgramResult runProgram(const std::string& input, const std::filesystem::path& directory,
                          OutputTarget target) {
   std::FILE* inputFile = std::tmpfile();
@@ -81,6 +85,7 @@ ProgramResult runProgram(const std::string& input, const std::filesystem::path& 
   if (!finished) ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
+  result.nativeLineEnds = result.output.find('\r') == std::string::npos;
   result.exited = WIFEXITED(status);
   result.exitCode = result.exited ? WEXITSTATUS(status) : -1;
   return result;

@@ -1,0 +1,52 @@
+// What the price file tests share: a fresh directory for the file, and a
+// book whose every field differs from the defaults.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "storage/price_file.h"
+#include "storage/price_image.h"
+#include "support/temp_dir.h"
+
+namespace loomledger {
+
+using Bytes = std::string;
+
+class PriceFileTest : public ::testing::Test {
+ protected:
+  [[nodiscard]] Bytes fileBytes() const {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+
+  void writeFile(const Bytes& bytes) const { std::ofstream(file, std::ios::binary) << bytes; }
+
+  [[nodiscard]] std::size_t entriesInDirectory() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir.path),
+                                                  std::filesystem::directory_iterator()));
+  }
+
+  testing::TempDir dir;
+  std::filesystem::path file = dir.path / kPriceFileName;
+};
+
+inline Bytes asBytes(const PriceImage& image) { return Bytes(image.begin(), image.end()); }
+
+inline PriceBook sampleBook() {
+  PriceBook book;
+  for (std::size_t i = 0; i < kIngredientCount; ++i) {
+    book.costs[i] = static_cast<std::int32_t>(i * 1000) - 5000;
+  }
+  setCost(book, Ingredient::Hemp, 10);
+  setCost(book, Ingredient::OldMansBeard, 26);
+  book.buyingFactor = 0.9f;
+  book.sellingFactor = 1.125f;
+  return book;
+}
+
+}  // namespace loomledger

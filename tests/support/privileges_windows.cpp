@@ -1,0 +1,8 @@
+#include "support/privileges.h"
+
+namespace loomledger::testing {
+
+// The read-only attribute binds every user, administrators included.
+bool filePermissionsIgnored() { return false; }
+
+}  // namespace loomledger::testing
