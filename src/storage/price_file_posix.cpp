@@ -87,9 +87,18 @@ bool writeAll(int fd, const PriceImage& image) {
   return true;
 }
 
+// On macOS fsync() stops at the drive's cache; only F_FULLFSYNC reaches the
+// disk. A file system that does not know it still has fsync().
+int flushToDisk(int fd) {
+#ifdef F_FULLFSYNC
+  if (::fcntl(fd, F_FULLFSYNC) == 0) return 0;
+#endif
+  return ::fsync(fd);
+}
+
 // Writes, flushes and closes the temporary; false with errno set on failure.
 bool fillTemporary(int fd, mode_t mode, const PriceImage& image) {
-  const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, image) && ::fsync(fd) == 0;
+  const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, image) && flushToDisk(fd) == 0;
   const int writeError = errno;
   const bool closed = ::close(fd) == 0;
   if (!written) errno = writeError;
