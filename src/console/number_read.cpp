@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <streambuf>
 #include <string>
+#include <string_view>
 
 namespace loomledger {
 
@@ -54,7 +56,6 @@ bool takeOneOf(Typing& typing, std::string_view accepted) {
   return true;
 }
 
-// False when only white space remained before the end of input.
 // Consumes an optional sign; true when it was a minus.
 bool takeSign(Typing& typing) {
   if (takeOneOf(typing, "-")) return true;
@@ -62,6 +63,7 @@ bool takeSign(Typing& typing) {
   return false;
 }
 
+// False when only white space remained before the end of input.
 bool skipWhiteSpace(Typing& typing) {
   while (isSpace(typing.peek())) typing.skip();
   return typing.peek() != kEnd;
