@@ -1,6 +1,7 @@
 #include "console/number_read.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -37,11 +38,21 @@ struct Typing {
   Console& console;
   std::streambuf& buffer;
 
-  // The next character, left in the input. When none is buffered the read
-  // is about to wait for the keeper, who must first see the prompt.
-  int peek() {
+  // The next character, consumed. When none is buffered the read is about
+  // to wait for the keeper, who must first see the prompt.
+  int take() {
     if (buffer.in_avail() <= 0) flushOutput(console);
-    return buffer.sgetc();
+    return buffer.sbumpc();
+  }
+
+  // Puts back the character just taken, as istream::unget does.
+  void putBack() { buffer.sungetc(); }
+
+  // The next character, left in the input.
+  int peek() {
+    const int c = take();
+    if (c != kEnd) putBack();
+    return c;
   }
 
   void skip() { buffer.sbumpc(); }
@@ -74,12 +85,14 @@ bool skipWhiteSpace(Typing& typing) {
 template <typename Use>
 std::size_t takeDigits(Typing& typing, Use use) {
   std::size_t count = 0;
-  for (int c = typing.peek(); isDigit(c); c = typing.peek()) {
-    typing.skip();
+  for (int c = typing.take();; c = typing.take()) {
+    if (!isDigit(c)) {
+      if (c != kEnd) typing.putBack();
+      return count;
+    }
     use(c - '0');
     ++count;
   }
-  return count;
 }
 
 // Both terms lie within kCountLimit, so the sum itself cannot overflow.
@@ -108,19 +121,20 @@ ReadStatus scanInteger(Typing& typing, std::int32_t& value) {
 // and the decimal exponent, all in a bounded space.
 struct Decimal {
   bool negative = false;
-  std::string digits;           // significant digits, no leading zero
-  bool droppedNonZero = false;  // a nonzero digit beyond kKeptDigits
-  std::int64_t pointAfter = 0;  // the value is 0.digits x 10^pointAfter
+  std::array<char, kKeptDigits> digits{};  // significant digits, no leading zero
+  std::size_t kept = 0;                    // how many of `digits` there are
+  bool droppedNonZero = false;             // a nonzero digit beyond those kept
+  std::int64_t pointAfter = 0;             // the value is 0.digits x 10^pointAfter
 };
 
 void addDigit(Decimal& decimal, int digit, bool beforePoint) {
-  if (decimal.digits.empty() && digit == 0) {
+  if (decimal.kept == 0 && digit == 0) {
     // No significant digit, but after the point a leading zero moves it.
     if (!beforePoint) decimal.pointAfter = saturatingAdd(decimal.pointAfter, -1);
     return;
   }
-  if (decimal.digits.size() < kKeptDigits) {
-    decimal.digits += static_cast<char>('0' + digit);
+  if (decimal.kept < kKeptDigits) {
+    decimal.digits[decimal.kept++] = static_cast<char>('0' + digit);
   } else if (digit != 0) {
     decimal.droppedNonZero = true;
   }
@@ -158,7 +172,8 @@ float narrowToFloat(double value) {
 // The double nearest to the whole decimal; false beyond the double range.
 bool toDouble(const Decimal& decimal, double& value) {
   std::string text = decimal.negative ? "-0." : "0.";
-  text += decimal.digits.empty() ? "0" : decimal.digits;
+  text.append(decimal.digits.data(), decimal.kept);
+  if (decimal.kept == 0) text += '0';
   if (decimal.droppedNonZero) text += '1';
   text += 'e';
   text += std::to_string(std::clamp(decimal.pointAfter, -kTextExponentLimit, kTextExponentLimit));
@@ -208,9 +223,7 @@ ReadStatus readFactor(Console& console, float& target) {
 
 void discardRestOfLine(Console& console) {
   Typing typing = typingOf(console);
-  for (int c = typing.peek(); c != kEnd; c = typing.peek()) {
-    typing.skip();
-    if (c == '\n') return;
+  for (int c = typing.take(); c != kEnd && c != '\n'; c = typing.take()) {
   }
 }
 
