@@ -19,7 +19,8 @@ fail() {
   exit 1
 }
 
-screen() { tmux -L "$server" capture-pane -p -t pause; }
+# What the pane shows, with what scrolled off above it.
+screen() { tmux -L "$server" capture-pane -p -S - -t pause; }
 
 # Waits up to a minute for TEXT on the screen.
 wait_for() {
@@ -35,7 +36,7 @@ start() {
   [ -n "$server" ] && tmux -L "$server" kill-server 2>/dev/null
   runs=$((runs + 1))
   server="loomledger-test-$$-$runs"
-  tmux -L "$server" new-session -d -s pause -x 100 -y 60 -c "$directory" \
+  tmux -L "$server" new-session -d -s pause -x 100 -y 100 -c "$directory" \
     "'$wine' '$program'; echo EXITED \$?; sleep 600"
   wait_for "8) Quit the Loomledger"
 }
@@ -50,7 +51,8 @@ screen | grep -qF "Aqua Cloth" && fail "the first pause did not wait"
 keys z
 wait_for "Sailcloth"
 sleep 1
-[ "$(screen | grep -c "Press any key to continue")" = 2 ] || fail "the second pause did not wait"
+[ "$(screen | grep -c "Press any key to continue")" = 2 ] || fail "the second page is not shown whole"
+[ "$(screen | grep -c "8) Quit the Loomledger")" = 1 ] || fail "the second pause did not wait"
 keys Up
 sleep 1
 keys 8 Enter
