@@ -29,6 +29,17 @@ void showTable(PtySession& session) {
   ASSERT_NE(session.readUntil(kPause).find(kPause), std::string::npos);
 }
 
+// At the first pause: `key` turns to the second page and then back to the
+// menu, where the keeper quits.
+void turnBothPagesAndQuit(PtySession& session, const std::string& key) {
+  session.type(key);
+  EXPECT_NE(session.readUntil(kPause).find("Sailcloth"), std::string::npos);
+  session.type(key);
+  session.readUntil(kMenuEnd);
+  session.type("8\n");
+  EXPECT_TRUE(exitedCleanly(session.waitForExit()));
+}
+
 TEST(TerminalPause, WaitsForAKeyAtEachPage) {
   TempDir dir;
   PtySession session(dir.path);
@@ -67,12 +78,7 @@ TEST(TerminalPause, LoneEscapeEndsThePause) {
   TempDir dir;
   PtySession session(dir.path);
   showTable(session);
-  session.type("\x1b");
-  EXPECT_NE(session.readUntil(kPause).find("Sailcloth"), std::string::npos);
-  session.type("\x1b");
-  session.readUntil(kMenuEnd);
-  session.type("8\n");
-  EXPECT_TRUE(exitedCleanly(session.waitForExit()));
+  turnBothPagesAndQuit(session, "\x1b");
 }
 
 bool cooked(const termios& modes) {
@@ -129,12 +135,7 @@ TEST(TerminalPause, StopAndContinueKeepThePause) {
   EXPECT_TRUE(modesBecome(session, false)) << "single-key mode was not taken up again";
   EXPECT_EQ(session.readFor(kSilenceMs), "") << "nothing extra is written";
   EXPECT_TRUE(session.running());
-  session.type("z");
-  EXPECT_NE(session.readUntil(kPause).find("Sailcloth"), std::string::npos);
-  session.type("z");
-  session.readUntil(kMenuEnd);
-  session.type("8\n");
-  EXPECT_TRUE(exitedCleanly(session.waitForExit()));
+  turnBothPagesAndQuit(session, "z");
   EXPECT_TRUE(cooked(session.terminalModes()));
 }
 

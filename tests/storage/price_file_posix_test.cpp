@@ -23,6 +23,19 @@
 namespace loomledger {
 namespace {
 
+// Neither a load nor a save gets past `file`: both fail saying `why`, and the
+// book stays as it was.
+void expectRefusedBothWays(const std::filesystem::path& file, const std::string& why) {
+  PriceBook book = sampleBook();
+  std::string reason;
+  EXPECT_FALSE(loadPriceFile(file, book, reason));
+  EXPECT_EQ(reason, why);
+  EXPECT_EQ(encodePriceBook(book), encodePriceBook(sampleBook()));
+  reason.clear();
+  EXPECT_FALSE(savePriceFile(file, book, reason));
+  EXPECT_EQ(reason, why);
+}
+
 TEST_F(PriceFileTest, MissingFileLeavesTheBook) {
   PriceBook book = sampleBook();
   std::string reason;
@@ -33,13 +46,7 @@ TEST_F(PriceFileTest, MissingFileLeavesTheBook) {
 
 TEST_F(PriceFileTest, DirectoryInPlaceOfTheFileFailsBothWays) {
   std::filesystem::create_directory(file);
-  PriceBook book = sampleBook();
-  std::string reason;
-  EXPECT_FALSE(loadPriceFile(file, book, reason));
-  EXPECT_EQ(reason, "Is a directory");
-  EXPECT_EQ(encodePriceBook(book), encodePriceBook(sampleBook()));
-  EXPECT_FALSE(savePriceFile(file, book, reason));
-  EXPECT_EQ(reason, "Is a directory");
+  expectRefusedBothWays(file, "Is a directory");
   EXPECT_TRUE(std::filesystem::is_directory(file));
   EXPECT_EQ(entriesInDirectory(), 1u);
 }
@@ -144,12 +151,7 @@ TEST_F(PriceFileTest, SaveThroughADanglingLinkCreatesItsFile) {
 
 TEST_F(PriceFileTest, LinkLoopFailsBothWays) {
   std::filesystem::create_symlink(kPriceFileName, file);
-  PriceBook book = sampleBook();
-  std::string reason;
-  EXPECT_FALSE(loadPriceFile(file, book, reason));
-  EXPECT_EQ(reason, "Too many levels of symbolic links");
-  EXPECT_FALSE(savePriceFile(file, book, reason));
-  EXPECT_EQ(reason, "Too many levels of symbolic links");
+  expectRefusedBothWays(file, "Too many levels of symbolic links");
   EXPECT_TRUE(std::filesystem::is_symlink(file));
   EXPECT_EQ(entriesInDirectory(), 1u);
 }
@@ -172,13 +174,7 @@ TEST_F(PriceFileTest, OddFilesAreNeitherLoadedNorReplaced) {
       ASSERT_EQ(::mkfifo(odd.c_str(), 0600), 0);
     }
     if (odd != file) std::filesystem::create_symlink(odd, file);
-    PriceBook book = sampleBook();
-    std::string reason;
-    EXPECT_FALSE(loadPriceFile(file, book, reason));
-    EXPECT_EQ(reason, "Not a regular file");
-    EXPECT_EQ(encodePriceBook(book), encodePriceBook(sampleBook()));
-    EXPECT_FALSE(savePriceFile(file, book, reason));
-    EXPECT_EQ(reason, "Not a regular file");
+    expectRefusedBothWays(file, "Not a regular file");
     EXPECT_FALSE(std::filesystem::is_regular_file(odd));
     std::filesystem::remove(file);
     std::filesystem::remove(odd);
