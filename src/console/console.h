@@ -12,7 +12,8 @@ namespace loomledger {
 
 struct Console {
   std::istream& in;    // the numbers the keeper types, a line at a time; a
-                       // read puts back at most the one character it looked at
+                       // read looks ahead without putting anything back, and
+                       // once input has ended its end-of-file state says so
   std::ostream& out;   // every menu, prompt and table
   void (*keyPress)();  // blocks until one key is pressed; never reads `in`
   // The errno of the first write to `out` that failed, 0 while all is

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <ios>
 #include <limits>
 #include <streambuf>
 #include <string>
@@ -33,29 +34,35 @@ bool isSpace(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The keeper's typing, taken straight from the input's buffer.
+// The keeper's typing, taken straight from the input's buffer. A character
+// is looked at where it lies and taken only once it belongs to the number,
+// so nothing is ever put back: some libraries' buffers hold just one
+// character for that.
 struct Typing {
   Console& console;
   std::streambuf& buffer;
 
-  // The next character, consumed. When none is buffered the read is about
-  // to wait for the keeper, who must first see the prompt.
-  int take() {
-    if (buffer.in_avail() <= 0) flushOutput(console);
-    return buffer.sbumpc();
-  }
-
-  // Puts back the character just taken, as istream::unget does.
-  void putBack() { buffer.sungetc(); }
-
-  // The next character, left in the input.
+  // The next character, left in the input. When none is buffered the look
+  // is about to wait for the keeper, who must first see the prompt. A
+  // terminal reports the end of input only once, so the stream keeps it:
+  // the keeper's one Ctrl-D ends the dialogue, and nothing is read past it.
   int peek() {
-    const int c = take();
-    if (c != kEnd) putBack();
+    if (console.in.eof()) return kEnd;
+    if (buffer.in_avail() <= 0) flushOutput(console);
+    const int c = buffer.sgetc();
+    if (c == kEnd) console.in.setstate(std::ios::eofbit);
     return c;
   }
 
+  // Takes the character peek() has just shown.
   void skip() { buffer.sbumpc(); }
+
+  // The next character, consumed.
+  int take() {
+    const int c = peek();
+    if (c != kEnd) skip();
+    return c;
+  }
 };
 
 Typing typingOf(Console& console) { return {console, *console.in.rdbuf()}; }
@@ -85,14 +92,12 @@ bool skipWhiteSpace(Typing& typing) {
 template <typename Use>
 std::size_t takeDigits(Typing& typing, Use use) {
   std::size_t count = 0;
-  for (int c = typing.take();; c = typing.take()) {
-    if (!isDigit(c)) {
-      if (c != kEnd) typing.putBack();
-      return count;
-    }
+  for (int c = typing.peek(); isDigit(c); c = typing.peek()) {
+    typing.skip();
     use(c - '0');
     ++count;
   }
+  return count;
 }
 
 // Both terms lie within kCountLimit, so the sum itself cannot overflow.

@@ -7,7 +7,11 @@ namespace loomledger {
 namespace {
 
 std::int32_t applyFactor(std::int32_t productionCost, float factor) {
-  const double product = static_cast<double>(productionCost) * static_cast<double>(factor);
+  // Rounded to a double by storing it: x87 code would otherwise keep the
+  // product in an 80-bit register, and truncating that gives prices one off
+  // on 32-bit x86.
+  volatile double stored = static_cast<double>(productionCost) * static_cast<double>(factor);
+  const double product = stored;
   constexpr double kTwoTo63 = 9223372036854775808.0;
   if (std::isnan(product) || std::fabs(product) >= kTwoTo63) return 0;
   const auto truncated = static_cast<std::int64_t>(product);

@@ -32,6 +32,10 @@ TEST(MakeEndPriceRow, MultipliesAndTruncatesTowardZero) {
       {0, std::numeric_limits<float>::quiet_NaN(), 0},
       {std::numeric_limits<std::int32_t>::min(), -1.0f, std::numeric_limits<std::int32_t>::min()},
       {std::numeric_limits<std::int32_t>::max(), 2.0f, -2},
+      // Exact products in double that x87's 80-bit register would truncate
+      // one lower or higher.
+      {1000000001, 16777215.0f, -983222784},
+      {751644517, 123456792.0f, 504844928},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.cost << " at " << c.factor);
