@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "support/program_command.h"
 #include "support/program_run.h"
 
 namespace loomledger::testing {
@@ -22,7 +23,7 @@ constexpr int kTimeLimitMs = 20000;
   ::dup2(outputFd, STDOUT_FILENO);
   ::dup2(errorFd, STDERR_FILENO);
   if (ignoreBrokenPipe) ::signal(SIGPIPE, SIG_IGN);
-  if (::chdir(directory.c_str()) == 0) ::execl(LOOMLEDGER_PROGRAM, LOOMLEDGER_PROGRAM, nullptr);
+  if (::chdir(directory.c_str()) == 0) execBuiltProgram();
   ::_exit(127);
 }
 

@@ -2,8 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/ioctl.h>
+// openpty() is declared in <pty.h> on Linux and in <util.h> on macOS and BSD.
+#if __has_include(<pty.h>)
+#include <pty.h>
+#else
+#include <util.h>
+#endif
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +16,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+
+#include "support/program_command.h"
 
 namespace loomledger::testing {
 
@@ -29,7 +36,7 @@ constexpr int kPatienceMs = 10000;
   const int input = inputFile.empty() ? slave : ::open(inputFile.c_str(), O_RDONLY);
   ::dup2(input, STDIN_FILENO);
   ::dup2(slave, STDOUT_FILENO);
-  if (::chdir(directory.c_str()) == 0) ::execl(LOOMLEDGER_PROGRAM, LOOMLEDGER_PROGRAM, nullptr);
+  if (::chdir(directory.c_str()) == 0) execBuiltProgram();
   ::_exit(127);
 }
 

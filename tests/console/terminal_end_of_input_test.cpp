@@ -1,0 +1,79 @@
+// The end of input typed on a real terminal. A terminal reports Ctrl-D once,
+// where a pipe or a file goes on reporting its end: the one Ctrl-D must end
+// the program, and nothing typed after it may be read.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+
+namespace loomledger {
+namespace {
+
+using testing::PtySession;
+using testing::TempDir;
+
+constexpr char kEndOfInput[] = "\x04";
+constexpr char kMenuEnd[] = "8) Quit the Loomledger";
+constexpr char kHempPrompt[] = "New Hemp price: ";
+constexpr char kPause[] = "Press any key to continue";
+constexpr int kSilenceMs = 300;
+
+bool exitedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+void typeAfter(PtySession& session, const std::string& marker, const std::string& keys) {
+  ASSERT_NE(session.readUntil(marker).find(marker), std::string::npos) << "no " << marker;
+  session.type(keys);
+}
+
+void atTheMainMenu(PtySession& /*session*/) {}
+
+void atAValuePrompt(PtySession& session) { typeAfter(session, kMenuEnd, "1\n1\n"); }
+
+void afterTheTablesPauses(PtySession& session) {
+  typeAfter(session, kMenuEnd, "5\n");
+  typeAfter(session, kPause, "z");
+  typeAfter(session, kPause, "z");
+}
+
+TEST(TerminalEndOfInput, OneCtrlDEndsTheProgram) {
+  const struct {
+    const char* where;
+    void (*reach)(PtySession&);
+    const char* marker;  // the last text written before the Ctrl-D
+  } cases[] = {
+      {"at the main menu", atTheMainMenu, kMenuEnd},
+      {"at a value prompt", atAValuePrompt, kHempPrompt},
+      {"after the table's two pauses", afterTheTablesPauses, kMenuEnd},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    TempDir dir;
+    PtySession session(dir.path);
+    c.reach(session);
+    typeAfter(session, c.marker, kEndOfInput);
+    // Anything the program reads past the Ctrl-D would keep it waiting here.
+    EXPECT_TRUE(exitedCleanly(session.waitForExit()));
+  }
+}
+
+// The first Ctrl-D hands over what is typed on the line, as in any program
+// that reads lines; the next one is the end of input.
+TEST(TerminalEndOfInput, CtrlDAfterAValueHandsItOverFirst) {
+  TempDir dir;
+  PtySession session(dir.path);
+  atAValuePrompt(session);
+  typeAfter(session, kHempPrompt, "12");
+  session.type(kEndOfInput);
+  EXPECT_EQ(session.readFor(kSilenceMs), "12");  // the echo; the read waits on
+  EXPECT_TRUE(session.running());
+  session.type(kEndOfInput);
+  EXPECT_NE(session.readUntil("4) Return to Main Menu").find("1) Hemp : 12\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(exitedCleanly(session.waitForExit()));
+}
+
+}  // namespace
+}  // namespace loomledger
