@@ -41,26 +41,40 @@ bool isSpace(int c) {
 struct Typing {
   Console& console;
   std::streambuf& buffer;
+  // Characters known to be buffered: looking at them can neither wait nor
+  // meet the end of input. Long numbers are the costly input, and most
+  // characters pass through on this count alone.
+  std::streamsize buffered = 0;
 
-  // The next character, left in the input. When none is buffered the look
-  // is about to wait for the keeper, who must first see the prompt. A
-  // terminal reports the end of input only once, so the stream keeps it:
-  // the keeper's one Ctrl-D ends the dialogue, and nothing is read past it.
-  int peek() {
-    if (console.in.eof()) return kEnd;
-    if (buffer.in_avail() <= 0) flushOutput(console);
-    const int c = buffer.sgetc();
-    if (c == kEnd) console.in.setstate(std::ios::eofbit);
-    return c;
-  }
+  // The next character, left in the input.
+  int peek() { return buffered > 0 ? buffer.sgetc() : peekBeyondBuffer(); }
 
   // Takes the character peek() has just shown.
-  void skip() { buffer.sbumpc(); }
+  void skip() {
+    buffer.sbumpc();
+    --buffered;
+  }
 
   // The next character, consumed.
   int take() {
     const int c = peek();
     if (c != kEnd) skip();
+    return c;
+  }
+
+  // When nothing is buffered the look is about to wait for the keeper, who
+  // must first see the prompt. A terminal reports the end of input only
+  // once, so the stream keeps it: the keeper's one Ctrl-D ends the dialogue,
+  // and nothing typed after it is read.
+  int peekBeyondBuffer() {
+    if (console.in.eof()) return kEnd;
+    if (buffer.in_avail() <= 0) flushOutput(console);
+    const int c = buffer.sgetc();
+    if (c == kEnd) {
+      console.in.setstate(std::ios::eofbit);
+      return kEnd;
+    }
+    buffered = buffer.in_avail();  // what the look has just buffered
     return c;
   }
 };
