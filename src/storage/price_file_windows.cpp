@@ -4,6 +4,7 @@
 
 #include "storage/price_file.h"
 #include "storage/price_image.h"
+#include "storage/system_text_windows.h"
 
 namespace loomledger {
 
@@ -11,20 +12,9 @@ namespace {
 
 constexpr const char* kNotARegularFile = "Not a regular file";
 
-// The system's own short text for an error, without its closing period and
-// line end, since the message around it has its own.
+// Fails with the system's own short text for the error.
 bool fail(std::string& reason, DWORD error = ::GetLastError()) {
-  char* text = nullptr;
-  const DWORD length = ::FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
-      nullptr);
-  reason = length > 0 ? std::string(text, length) : "Error " + std::to_string(error);
-  if (text != nullptr) ::LocalFree(text);
-  while (!reason.empty() && (reason.back() == '.' || reason.back() == '\r' ||
-                             reason.back() == '\n' || reason.back() == ' ')) {
-    reason.pop_back();
-  }
+  reason = systemErrorText(error);
   return false;
 }
 

@@ -61,24 +61,41 @@ TEST(TerminalPause, WaitsForAKeyAtEachPage) {
   EXPECT_TRUE(exitedCleanly(session.waitForExit()));
 }
 
-TEST(TerminalPause, TakesACursorKeyWhole) {
-  TempDir dir;
-  PtySession session(dir.path);
-  showTable(session);
-  session.type("\x1bOP");  // F1
-  session.readUntil(kPause);
-  session.type("\x1b[A8\n");  // cursor up, then the choice to quit, all at once
-  std::string rest = session.readUntil(kMenuEnd);
-  rest += session.readFor(kSilenceMs);
-  EXPECT_EQ(rest.find("invalid"), std::string::npos) << rest;
-  EXPECT_TRUE(exitedCleanly(session.waitForExit()));
-}
-
-TEST(TerminalPause, LoneEscapeEndsThePause) {
-  TempDir dir;
-  PtySession session(dir.path);
-  showTable(session);
-  turnBothPagesAndQuit(session, "\x1b");
+// Whatever key the keeper presses, however many bytes it sends, ends one
+// pause and no more, and nothing of it reaches the menu, not even when the
+// next choice follows in the same write.
+TEST(TerminalPause, TakesEachKeyWhole) {
+  const struct {
+    const char* name;
+    const char* bytes;
+    bool choiceMayFollowAtOnce;  // false where the next byte would extend the key
+  } keys[] = {
+      {"a letter", "z", true},
+      {"a lone Esc", "\x1b", false},
+      {"F1", "\x1bOP", true},
+      {"cursor up", "\x1b[A", true},
+      {"the Linux console's F1", "\x1b[[A", true},
+      {"Alt-x", "\x1bx", true},
+      {"\u00e9", "\xc3\xa9", true},
+      {"a four-byte character", "\xf0\x9f\xa7\xb5", true},
+  };
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key.name);
+    TempDir dir;
+    PtySession session(dir.path);
+    showTable(session);
+    EXPECT_EQ(session.readFor(kSilenceMs), "\r\n");
+    session.type(key.bytes);
+    EXPECT_NE(session.readUntil(kPause).find("Sailcloth"), std::string::npos);
+    EXPECT_EQ(session.readFor(kSilenceMs), "\r\n") << "the key ended the second pause too";
+    const std::string quit = "8\n";
+    session.type(key.choiceMayFollowAtOnce ? key.bytes + quit : std::string(key.bytes));
+    std::string rest = session.readUntil(kMenuEnd);
+    if (!key.choiceMayFollowAtOnce) session.type(quit);
+    rest += session.readFor(kSilenceMs);
+    EXPECT_EQ(rest.find("invalid"), std::string::npos) << "part of the key reached the menu";
+    EXPECT_TRUE(exitedCleanly(session.waitForExit()));
+  }
 }
 
 bool cooked(const termios& modes) {

@@ -103,10 +103,43 @@ TEST_F(PriceFileTest, SaveFailingHalfWayKeepsTheOldFile) {
   EXPECT_EQ(entriesInDirectory(), 1u);
 }
 
+// A save puts a new file in place of the old one, which must not narrow
+// who may read the prices: the new file takes the old one's permissions,
+// and a first save gets what creating any file would.
+TEST_F(PriceFileTest, SaveKeepsThePermissions) {
+  const struct {
+    const char* how;
+    mode_t before;  // the old file's mode, or 0 for none
+    mode_t umask;
+    mode_t after;
+  } cases[] = {
+      {"a shared file", 0640, 077, 0640},
+      {"a file any may read", 0604, 022, 0604},
+      {"a first save", 0, 022, 0644},
+      {"a first save, kept to the group", 0, 027, 0640},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::filesystem::remove(file);
+    if (c.before != 0) {
+      writeFile("old");
+      ASSERT_EQ(::chmod(file.c_str(), c.before), 0);
+    }
+    const mode_t saved = ::umask(c.umask);
+    std::string reason;
+    const bool done = savePriceFile(file, sampleBook(), reason);
+    ::umask(saved);
+    ASSERT_TRUE(done) << reason;
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.after);
+  }
+}
+
 // Keepers keep the price file in a shared folder and link to it: a save
 // replaces the file at the end of the links, beside which its temporary
-// lives, and leaves every link as it was.
-TEST_F(PriceFileTest, SaveFollowsLinksToTheFileTheyName) {
+// lives, and leaves every link as it was; a load reads that same file.
+TEST_F(PriceFileTest, SaveAndLoadFollowLinksToTheFileTheyName) {
   const auto shared = dir.path / "shared";
   const auto inner = shared / "inner";
   std::filesystem::create_directories(inner);
@@ -129,6 +162,9 @@ TEST_F(PriceFileTest, SaveFollowsLinksToTheFileTheyName) {
     std::ifstream saved(real, std::ios::binary);
     EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(saved), {}),
               asBytes(encodePriceBook(sampleBook())));
+    PriceBook loaded;
+    ASSERT_TRUE(loadPriceFile(file, loaded, reason)) << reason;
+    EXPECT_EQ(encodePriceBook(loaded), encodePriceBook(sampleBook()));
     for (const auto& [link, target] : c.links) {
       EXPECT_TRUE(std::filesystem::is_symlink(link));
       EXPECT_EQ(std::filesystem::read_symlink(link), target);
