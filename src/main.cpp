@@ -10,7 +10,8 @@ int main() {
   // synchronised with C's streams, every character read would flush it.
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
-  loomledger::Console console{std::cin, std::cout, &loomledger::waitForTerminalKey};
+  loomledger::Console console{std::cin, std::cout, &loomledger::waitForTerminalKey,
+                              &loomledger::showSystemText};
   loomledger::runLoomledger(console);
   if (loomledger::outputLost(console)) {
     std::cerr << "loomledger: cannot write the output: " << std::strerror(console.outputError)

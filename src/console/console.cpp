@@ -23,6 +23,12 @@ void writeText(Console& console, std::string_view text) {
   noteOutputState(console);
 }
 
+void writeSystemText(Console& console, std::string_view text) {
+  if (console.systemText == nullptr) return writeText(console, text);
+  console.systemText(console.out, text);
+  noteOutputState(console);
+}
+
 void writeInteger(Console& console, std::int32_t value, std::size_t width) {
   writeText(console, formatInteger(value, width));
 }

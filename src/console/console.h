@@ -16,12 +16,18 @@ struct Console {
                        // once input has ended its end-of-file state says so
   std::ostream& out;   // every menu, prompt and table
   void (*keyPress)();  // blocks until one key is pressed; never reads `in`
+  // Writes one of the system's own texts, in UTF-8, to `out` so that the
+  // keeper can read it; unset, the text is written as it is.
+  void (*systemText)(std::ostream& out, std::string_view text) = nullptr;
   // The errno of the first write to `out` that failed, 0 while all is
   // written. Once the output is lost the dialogue acts on no further input.
   int outputError = 0;
 };
 
 void writeText(Console& console, std::string_view text);
+
+// A text of the system's, such as why a file could not be saved.
+void writeSystemText(Console& console, std::string_view text);
 
 // Right-aligned in `width` characters; a longer number is written whole.
 void writeInteger(Console& console, std::int32_t value, std::size_t width = 0);

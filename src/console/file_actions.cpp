@@ -8,7 +8,7 @@ namespace {
 
 void writeFailure(Console& console, std::string_view what, const std::string& reason) {
   writeText(console, what);
-  writeText(console, reason);
+  writeSystemText(console, reason);
   writeText(console, ".\n\n");
 }
 

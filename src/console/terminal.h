@@ -1,5 +1,9 @@
-// The key-press pause on the real terminal.
+// What the real terminal or console does its own way: the key-press pause,
+// and showing the system's texts.
 #pragma once
+
+#include <ostream>
+#include <string_view>
 
 namespace loomledger {
 
@@ -9,5 +13,11 @@ namespace loomledger {
 // without any terminal there is nothing to wait for and it returns at once.
 // A key that sends several bytes (cursor and function keys) is taken whole.
 void waitForTerminalKey();
+
+// Writes the system's text `text`, in UTF-8, to the program's standard
+// output `out`. A Windows console shows bytes in a code page of its own, so
+// there it is handed over as wide characters; output that is redirected gets
+// the system's ANSI code page, as readers of such files expect.
+void showSystemText(std::ostream& out, std::string_view text);
 
 }  // namespace loomledger

@@ -180,4 +180,8 @@ void waitForTerminalKey() {
   if (!inputIsTerminal) ::close(fd);
 }
 
+// The system's texts here are the C library's, in the program's C locale:
+// plain ASCII, written as they are.
+void showSystemText(std::ostream& out, std::string_view text) { out << text; }
+
 }  // namespace loomledger

@@ -1,5 +1,9 @@
 #include <windows.h>
 
+#include <ios>
+#include <string>
+
+#include "console/code_page_windows.h"
 #include "console/terminal.h"
 
 namespace loomledger {
@@ -95,6 +99,23 @@ void waitForTerminalKey() {
     if (single.active) consumeOneKey(input);
   }
   if (!inputIsConsole) ::CloseHandle(input);
+}
+
+void showSystemText(std::ostream& out, std::string_view text) {
+  const HANDLE screen = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (!::GetConsoleMode(screen, &mode)) {
+    out << utf8ToCodePage(text, CP_ACP);
+    return;
+  }
+  // What is buffered comes first, and nothing can be lost between the two.
+  if (!out.flush()) return;
+  const std::wstring wide = utf8ToWide(text);
+  DWORD written = 0;
+  if (!::WriteConsoleW(screen, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) ||
+      written != wide.size()) {
+    out.setstate(std::ios::badbit);
+  }
 }
 
 }  // namespace loomledger

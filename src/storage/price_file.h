@@ -15,7 +15,8 @@ inline constexpr std::string_view kPriceFileName = "weavery.dat";
 // Replaces `file` with the book's image only once a complete copy is safely
 // on disk, so a save that fails half-way leaves the previous file as it was
 // and no stray temporary behind. An existing file that may not be written
-// stays protected. On failure `reason` holds the system's text for the error.
+// stays protected. On failure `reason` holds the system's text for the error
+// (in UTF-8 where the system's texts may go beyond ASCII).
 bool savePriceFile(const std::filesystem::path& file, const PriceBook& book, std::string& reason);
 
 // Overwrites as many leading bytes of the book's image as the file holds, up

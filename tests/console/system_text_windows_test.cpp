@@ -1,0 +1,32 @@
+// The system's texts reach a reader of redirected output in the system's
+// ANSI code page, whatever the language: a French "Accès refusé" must not
+// turn into "AccÃ¨s refusÃ©".
+#include <gtest/gtest.h>
+
+#include "console/code_page_windows.h"
+
+namespace loomledger {
+namespace {
+
+constexpr char kFrenchAccessDenied[] = "Acc\xC3\xA8s refus\xC3\xA9";  // in UTF-8
+
+TEST(SystemText, ConvertsToACodePage) {
+  const struct {
+    unsigned codePage;
+    const char* bytes;
+  } cases[] = {
+      {850, "Acc\x8As refus\x82"},   // a console's own page in Western Europe
+      {1252, "Acc\xE8s refus\xE9"},  // the ANSI page there
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    EXPECT_EQ(utf8ToCodePage(kFrenchAccessDenied, c.codePage), c.bytes);
+  }
+}
+
+TEST(SystemText, TakesUtf8ToWideCharacters) {
+  EXPECT_EQ(utf8ToWide(kFrenchAccessDenied), L"Acc\u00E8s refus\u00E9");
+}
+
+}  // namespace
+}  // namespace loomledger
