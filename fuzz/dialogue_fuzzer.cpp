@@ -12,9 +12,12 @@
 
 namespace {
 
-// The most one typed byte can bring forth: the whole end-price table for a
-// "5" at the very end of the input, and then some.
-constexpr std::size_t kOutputPerByte = 8192;
+// What the start-up writes before any input: the banner and the main menu.
+constexpr std::size_t kStartUp = 288;
+// The most one choice can bring forth: the end-price table with every figure
+// at its widest (some 2,200 bytes) and the menu after it. A choice takes two
+// bytes, itself and what ends it, but the last in the input only one.
+constexpr std::size_t kMostPerChoice = 3000;
 
 void noKeyToWaitFor() {}
 
@@ -33,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream out;
   Console console{in, out, &noKeyToWaitFor};
   runLoomledger(console);
-  fuzz::require(out.str().size() <= kOutputPerByte * (size + 1), "output in proportion to input");
+  fuzz::require(out.str().size() <= kStartUp + kMostPerChoice * ((size + 1) / 2),
+                "output in proportion to input");
   return 0;
 }

@@ -31,6 +31,8 @@ enum class Ingredient {
 };
 
 inline constexpr std::size_t kIngredientCount = 17;
+static_assert(static_cast<std::size_t>(Ingredient::ExpertLabor) + 1 == kIngredientCount,
+              "one cost for each ingredient");
 
 // The name the menus show for an ingredient, e.g. "Old Man's Beard".
 std::string_view ingredientLabel(Ingredient ingredient);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "support/dialogue.h"
@@ -89,17 +90,6 @@ TEST(EditMenus, RejectNumbersOutsideTheMenu) {
   }
 }
 
-TEST(EditMenus, EndOfInputLeavesTheMenu) {
-  for (const MenuCase& menu : kMenus) {
-    SCOPED_TRACE(menu.name);
-    PriceBook book;
-    std::istringstream in("1\n");
-    std::ostringstream out;
-    Console console{in, out, nullptr};
-    EXPECT_EQ(menu.run(console, book), Flow::InputEnded);
-  }
-}
-
 struct ValueCase {
   MenuFunction run;
   int choice;
@@ -140,6 +130,26 @@ int returnItemOf(MenuFunction run) {
     if (menu.run == run) return menu.returnItem;
   }
   return 0;
+}
+
+// The end of input at a prompt ends the dialogue, the value as it was.
+TEST(EditMenus, EndOfInputAtAValuePromptKeepsTheValue) {
+  PriceBook before;
+  before.costs.fill(3);
+  before.buyingFactor = 2.0f;
+  before.sellingFactor = 2.0f;
+  for (const ValueCase& item : kValueItems) {
+    SCOPED_TRACE(item.prompt);
+    PriceBook book = before;
+    std::istringstream in(std::to_string(item.choice) + "\n   ");
+    std::ostringstream out;
+    Console console{in, out, nullptr};
+    EXPECT_EQ(item.run(console, book), Flow::InputEnded);
+    EXPECT_TRUE(out.str().ends_with(item.prompt)) << out.str();
+    EXPECT_EQ(book.costs, before.costs);
+    EXPECT_EQ(book.buyingFactor, 2.0f);
+    EXPECT_EQ(book.sellingFactor, 2.0f);
+  }
 }
 
 TEST(EditMenus, EachValueItemChangesOnlyItsField) {
@@ -195,33 +205,40 @@ TEST(EditMenus, FactorsShowTwoDecimals) {
 }
 
 // What follows the failed entry on its line is dropped with it.
-TEST(EditMenus, FailedCostReadKeepsTheCostAndSaysSo) {
-  for (const char* typed : {"abc", "-", "+", "99999999999", "-2147483649", "."}) {
-    SCOPED_TRACE(typed);
+TEST(EditMenus, FailedReadKeepsTheValueAndSaysSo) {
+  const std::string hempKept = "New Hemp price: " + std::string(kInvalid) +
+                               "\nWhat costs would you like to edit?\n1) Hemp : 7\n";
+  const std::string buyingKept = "(in decimal format): " + std::string(kInvalid) +
+                                 "\nWhat adjustments would you like to edit?\n1) Buying : 2.00\n";
+  const struct {
+    const char* typed;
+    MenuFunction run;
+    const char* back;         // the menu's return item
+    const std::string& kept;  // the prompt, the message, the menu with the value as it was
+  } cases[] = {
+      {"abc", runRawMaterialMenu, "4", hempKept},
+      {"-", runRawMaterialMenu, "4", hempKept},
+      {"+", runRawMaterialMenu, "4", hempKept},
+      {"99999999999", runRawMaterialMenu, "4", hempKept},
+      {"-2147483649", runRawMaterialMenu, "4", hempKept},
+      {".", runRawMaterialMenu, "4", hempKept},
+      {"abc", runAdjustmentMenu, "3", buyingKept},
+      {"-", runAdjustmentMenu, "3", buyingKept},
+      {"1e", runAdjustmentMenu, "3", buyingKept},
+      {"1e+", runAdjustmentMenu, "3", buyingKept},
+      {".", runAdjustmentMenu, "3", buyingKept},
+      {"1e400", runAdjustmentMenu, "3", buyingKept},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
     PriceBook book;
     setCost(book, Ingredient::Hemp, 7);
-    const std::string output =
-        runMenu(runRawMaterialMenu, book, std::string("1\n") + typed + " 3\n4\n");
-    EXPECT_EQ(costOf(book, Ingredient::Hemp), 7);
-    EXPECT_NE(output.find("New Hemp price: " + std::string(kInvalid) +
-                          "\nWhat costs would you like to edit?\n1) Hemp : 7\n"),
-              std::string::npos)
-        << output;
-  }
-}
-
-TEST(EditMenus, FailedFactorReadKeepsTheFactorAndSaysSo) {
-  for (const char* typed : {"abc", "-", "1e", "1e+", ".", "1e400"}) {
-    SCOPED_TRACE(typed);
-    PriceBook book;
     book.buyingFactor = 2.0f;
     const std::string output =
-        runMenu(runAdjustmentMenu, book, std::string("1\n") + typed + " 3\n3\n");
+        runMenu(c.run, book, std::string("1\n") + c.typed + " 3\n" + c.back + "\n");
+    EXPECT_EQ(costOf(book, Ingredient::Hemp), 7);
     EXPECT_EQ(book.buyingFactor, 2.0f);
-    EXPECT_NE(output.find("(in decimal format): " + std::string(kInvalid) +
-                          "\nWhat adjustments would you like to edit?\n1) Buying : 2.00\n"),
-              std::string::npos)
-        << output;
+    EXPECT_NE(output.find(c.kept), std::string::npos) << output;
   }
 }
 
@@ -230,17 +247,6 @@ TEST(EditMenus, MineralMenuReturnsToTheRawMaterialMenu) {
   EXPECT_EQ(runMenu(runRawMaterialMenu, book, "3\n9\n8\n4\n"),
             std::string(kRawMaterialMenu) + kMineralMenu + std::string(kInvalid) + kMineralMenu +
                 kRawMaterialMenu);
-}
-
-TEST(EditMenus, EndOfInputAtAPromptEndsTheProgram) {
-  PriceBook book;
-  setCost(book, Ingredient::Tellurium, 3);
-  std::istringstream in("3\n3\n   ");
-  std::ostringstream out;
-  Console console{in, out, nullptr};
-  EXPECT_EQ(runRawMaterialMenu(console, book), Flow::InputEnded);
-  EXPECT_TRUE(out.str().ends_with("New Tellurium price: "));
-  EXPECT_EQ(costOf(book, Ingredient::Tellurium), 3);
 }
 
 TEST(EditMenus, ChoicesOnOneLineAreTakenInTurn) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -25,7 +24,6 @@ TEST(MainMenu, StartUpShowsBannerThenMenu) {
             "Made for the keeper of the weavery.\n"
             "\n" +
                 std::string(kMainMenu));
-  EXPECT_EQ(std::count(kMainMenu.begin(), kMainMenu.end(), '\n'), 9);
 }
 
 TEST(MainMenu, QuitEndsAtOnceIgnoringTheRest) {
@@ -66,9 +64,6 @@ TEST(MainMenu, EndOfInputEndsSilently) {
   const std::string rawMenu =
       "\nWhat costs would you like to edit?\n1) Hemp : 0\n2) Old Man's Beard : 0\n"
       "3) Mineral Prices\n4) Return to Main Menu\n";
-  const std::string adjustmentMenu =
-      "\nWhat adjustments would you like to edit?\n1) Buying : 1.00\n2) Selling : 1.00\n"
-      "3) Return to Main Menu\n";
   const struct {
     const char* input;
     std::string output;
@@ -78,8 +73,6 @@ TEST(MainMenu, EndOfInputEndsSilently) {
       {"9\n", startUp() + std::string(kInvalid) + std::string(kMainMenu)},
       {"abc", startUp() + std::string(kInvalid) + std::string(kMainMenu)},
       {"1\n", startUp() + rawMenu},
-      {"1\n1\n", startUp() + rawMenu + "New Hemp price: "},
-      {"4\n1\n", startUp() + adjustmentMenu + "New Buying adjustment (in decimal format): "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);

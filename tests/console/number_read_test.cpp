@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,7 @@ constexpr float kUntouchedFactor = 42.5f;
 
 template <typename T>
 struct ReadCase {
-  const char* input;
+  std::string input;
   ReadStatus status;
   T value;           // the target afterwards
   const char* left;  // what remains in the input
@@ -27,7 +28,7 @@ struct ReadCase {
 
 template <typename T, typename Reader>
 void checkRead(const ReadCase<T>& c, T initial, Reader read) {
-  SCOPED_TRACE(c.input);
+  SCOPED_TRACE(c.input.substr(0, 60));
   std::istringstream in(c.input);
   std::ostringstream out;
   Console console{in, out, nullptr};
@@ -82,11 +83,15 @@ TEST(ReadFactor, FollowsTheDecimalGrammar) {
       {"1.2.3\n", ReadStatus::Number, 1.2f, ".3\n"},
       {"0x1p3\n", ReadStatus::Number, 0.0f, "x1p3\n"},
       {"1e-50\n", ReadStatus::Number, 0.0f, "\n"},
-      {"1e-40\n", ReadStatus::Number, static_cast<float>(1e-40), "\n"},
+      {"1e-40\n", ReadStatus::Number, std::bit_cast<float>(0x000116C2u), "\n"},  // subnormal
       {"1e39\n", ReadStatus::Number, std::numeric_limits<float>::infinity(), "\n"},
       {"-1e300\n", ReadStatus::Number, -std::numeric_limits<float>::infinity(), "\n"},
       {"3.4028235e38\n", ReadStatus::Number, std::numeric_limits<float>::max(), "\n"},
       {"1.5e-400\n", ReadStatus::Number, 0.0f, "\n"},
+      // 1 + 2^-24 + 2^-60 rounds up to 1 + 2^-23 when read straight into a
+      // float, but the double rounds it to 1 + 2^-24, a tie that then goes
+      // to even: 1.
+      {"1.000000059604644776130323856\n", ReadStatus::Number, 1.0f, "\n"},
   };
   for (const auto& c : cases) checkRead(c, kUntouchedFactor, readFactor);
 }
@@ -106,68 +111,42 @@ TEST(ReadFactor, FailureLeavesTargetUnchanged) {
   for (const auto& c : cases) checkRead(c, kUntouchedFactor, readFactor);
 }
 
-TEST(ReadFactor, ConvertsInDoubleThenNarrows) {
-  // 1 + 2^-24 + 2^-60 rounds up to 1 + 2^-23 when read straight into a float,
-  // but the double rounds it to 1 + 2^-24, a tie that then goes to even: 1.
-  std::istringstream in("1.000000059604644776130323856\n");
-  std::ostringstream out;
-  Console console{in, out, nullptr};
-  float target = 0.0f;
-  ASSERT_EQ(readFactor(console, target), ReadStatus::Number);
-  EXPECT_EQ(target, 1.0f);
-}
-
 // The halfway point between the doubles 1 + 2^-24 and 1 + 2^-24 + 2^-52; the
 // first is itself halfway between the floats 1 and 1 + 2^-23.
 constexpr char kDoubleTie[] = "1.00000005960464488641292746251565404236316680908203125";
-
-float factorRead(const std::string& text) {
-  std::istringstream in(text);
-  std::ostringstream out;
-  Console console{in, out, nullptr};
-  float target = kUntouchedFactor;
-  EXPECT_EQ(readFactor(console, target), ReadStatus::Number);
-  EXPECT_EQ(in.rdbuf()->in_avail(), 1) << "only the line end is left";
-  return target;
-}
 
 // However long the text, the value is that of the whole of it, rounded once
 // to a double and then narrowed.
 TEST(ReadFactor, EveryDigitOfALongTextCounts) {
   const std::string zeros(100'000, '0');
-  const float up = std::nextafter(1.0f, 2.0f);
-  // The tie goes to the even double 1 + 2^-24, then to the even float 1; a
-  // nonzero digit far beyond the tie lifts the double, and so the float.
-  EXPECT_EQ(factorRead(kDoubleTie + zeros + "\n"), 1.0f);
-  EXPECT_EQ(factorRead(kDoubleTie + zeros + "1\n"), up);
-  EXPECT_EQ(factorRead(zeros + "2.5" + zeros + "\n"), 2.5f);
-  EXPECT_EQ(factorRead("0." + zeros + "25e100002\n"), 25.0f);
-  EXPECT_EQ(factorRead("25" + zeros + "e-100000\n"), 25.0f);
-  EXPECT_EQ(factorRead("1e-" + std::string(100'000, '9') + "\n"), 0.0f);
-  EXPECT_EQ(factorRead("0e" + std::string(100'000, '9') + "\n"), 0.0f);
-  EXPECT_EQ(factorRead("1e" + zeros + "3\n"), 1000.0f);
-}
-
-TEST(ReadFactor, AnEndlessExponentIsBeyondTheRange) {
   const std::string nines(100'000, '9');
-  for (const std::string& text : {"1e" + nines + "\n", "-1e+" + nines + "\n"}) {
-    checkRead(ReadCase<float>{text.c_str(), ReadStatus::Invalid, kUntouchedFactor, "\n"},
-              kUntouchedFactor, readFactor);
-  }
+  const ReadCase<float> cases[] = {
+      // The tie goes to the even double 1 + 2^-24, then to the even float 1;
+      // a nonzero digit far beyond the tie lifts the double, and so the float.
+      {kDoubleTie + zeros + "\n", ReadStatus::Number, 1.0f, "\n"},
+      {kDoubleTie + zeros + "1\n", ReadStatus::Number, std::nextafter(1.0f, 2.0f), "\n"},
+      {zeros + "2.5" + zeros + "\n", ReadStatus::Number, 2.5f, "\n"},
+      {"0." + zeros + "25e100002\n", ReadStatus::Number, 25.0f, "\n"},
+      {"25" + zeros + "e-100000\n", ReadStatus::Number, 25.0f, "\n"},
+      {"1e-" + nines + "\n", ReadStatus::Number, 0.0f, "\n"},
+      {"0e" + nines + "\n", ReadStatus::Number, 0.0f, "\n"},
+      {"1e" + zeros + "3\n", ReadStatus::Number, 1000.0f, "\n"},
+      // An endless exponent is beyond the double range.
+      {"1e" + nines + "\n", ReadStatus::Invalid, kUntouchedFactor, "\n"},
+      {"-1e+" + nines + "\n", ReadStatus::Invalid, kUntouchedFactor, "\n"},
+  };
+  for (const auto& c : cases) checkRead(c, kUntouchedFactor, readFactor);
 }
 
 TEST(ReadInteger, LongRunsOfDigitsReadExactly) {
   const std::string zeros(1'000'000, '0');
   const std::string eights(1'000'000, '8');
-  const std::string eight = zeros + "8\n";
-  const std::string lowest = "-" + zeros + "2147483648\n";
-  const std::string tooLarge = eights + "\n";
-  const std::string tooSmall = "-" + eights + " 5";
   const ReadCase<std::int32_t> cases[] = {
-      {eight.c_str(), ReadStatus::Number, 8, "\n"},
-      {lowest.c_str(), ReadStatus::Number, std::numeric_limits<std::int32_t>::min(), "\n"},
-      {tooLarge.c_str(), ReadStatus::Invalid, kUntouched, "\n"},
-      {tooSmall.c_str(), ReadStatus::Invalid, kUntouched, " 5"},
+      {zeros + "8\n", ReadStatus::Number, 8, "\n"},
+      {"-" + zeros + "2147483648\n", ReadStatus::Number, std::numeric_limits<std::int32_t>::min(),
+       "\n"},
+      {eights + "\n", ReadStatus::Invalid, kUntouched, "\n"},
+      {"-" + eights + " 5", ReadStatus::Invalid, kUntouched, " 5"},
   };
   for (const auto& c : cases) checkRead(c, kUntouched, readInteger);
 }

@@ -103,6 +103,15 @@ bool cooked(const termios& modes) {
   return (modes.c_lflag & cookedFlags) == cookedFlags;
 }
 
+// Waits until the terminal's modes are cooked, or are not, as `wanted` says.
+bool modesBecome(const PtySession& session, bool wanted) {
+  for (int i = 0; i < 200; ++i) {
+    if (cooked(session.terminalModes()) == wanted) return true;
+    ::usleep(10'000);
+  }
+  return false;
+}
+
 TEST(TerminalPause, EndingSignalsRestoreTheTerminal) {
   const struct {
     const char* how;
@@ -118,6 +127,7 @@ TEST(TerminalPause, EndingSignalsRestoreTheTerminal) {
     PtySession session(dir.path);
     showTable(session);
     session.readFor(kSilenceMs);
+    ASSERT_TRUE(modesBecome(session, false)) << "the pause never left cooked mode";
     if (*c.key != '\0') {
       session.type(c.key);
     } else {
@@ -128,15 +138,6 @@ TEST(TerminalPause, EndingSignalsRestoreTheTerminal) {
     EXPECT_EQ(WTERMSIG(status), c.signal);
     EXPECT_TRUE(cooked(session.terminalModes()));
   }
-}
-
-// Waits until the terminal's modes are cooked, or are not, as `wanted` says.
-bool modesBecome(const PtySession& session, bool wanted) {
-  for (int i = 0; i < 200; ++i) {
-    if (cooked(session.terminalModes()) == wanted) return true;
-    ::usleep(10'000);
-  }
-  return false;
 }
 
 // Ctrl-Z gives the shell its terminal back; going on takes up the pause.

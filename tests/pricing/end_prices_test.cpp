@@ -108,16 +108,17 @@ TEST(ComputeEndPrices, LabourGradesWeighSeparately) {
     std::size_t row;
     const char* name;
     std::int32_t cost;
-  } cases[] = {{0, "Red Cloth", 45},
-               {1, "Fine Red Cloth", 345},
-               {2, "Tan Cloth", 34},
-               {28, "Black Cloth", 555},
-               {34, "Sailcloth", 130}};
+    std::int32_t sellPrice;  // at 1.5, cut toward zero
+  } cases[] = {{0, "Red Cloth", 45, 67},
+               {1, "Fine Red Cloth", 345, 517},
+               {2, "Tan Cloth", 34, 51},
+               {28, "Black Cloth", 555, 832},
+               {34, "Sailcloth", 130, 195}};
   for (const auto& c : cases) {
     EXPECT_EQ(list[c.row].name, c.name);
     EXPECT_EQ(list[c.row].productionCost, c.cost);
     EXPECT_EQ(list[c.row].buyPrice, c.cost);
-    EXPECT_EQ(list[c.row].sellPrice, c.cost * 3 / 2);
+    EXPECT_EQ(list[c.row].sellPrice, c.sellPrice);
   }
 }
 

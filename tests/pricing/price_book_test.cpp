@@ -37,7 +37,6 @@ TEST(Ingredient, LabelsInFileOrder) {
   for (std::size_t i = 0; i < kIngredientCount; ++i) {
     EXPECT_EQ(ingredientLabel(static_cast<Ingredient>(i)), expected[i]);
   }
-  EXPECT_EQ(static_cast<std::size_t>(Ingredient::ExpertLabor) + 1, kIngredientCount);
 }
 
 }  // namespace

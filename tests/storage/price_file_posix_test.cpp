@@ -51,16 +51,6 @@ TEST_F(PriceFileTest, DirectoryInPlaceOfTheFileFailsBothWays) {
   EXPECT_EQ(entriesInDirectory(), 1u);
 }
 
-TEST_F(PriceFileTest, ReadOnlyFileIsNotReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  writeFile("keep");
-  std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-  std::string reason;
-  EXPECT_FALSE(savePriceFile(file, sampleBook(), reason));
-  EXPECT_EQ(reason, "Permission denied");
-  EXPECT_EQ(fileBytes(), "keep");
-}
-
 TEST_F(PriceFileTest, UnwritableDirectoryFailsTheSave) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write any directory";
   std::filesystem::permissions(

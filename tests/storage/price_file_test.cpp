@@ -58,6 +58,22 @@ TEST_F(PriceFileTest, LoadsAsMuchAsTheFileHolds) {
   }
 }
 
+// The same worked out by hand: 17 costs, then two of the buying factor's
+// four bytes, its low half; the rest stays as it was.
+TEST_F(PriceFileTest, SeventyBytesSetTheCostsAndHalfTheBuyingFactor) {
+  Bytes bytes;
+  for (char cost = 0; cost < 17; ++cost) bytes += Bytes{cost, 0, 0, 0};
+  bytes += "\x66\x66";
+  writeFile(bytes);
+  ASSERT_EQ(fileBytes().size(), 70u);
+  PriceBook book;  // a buying factor of 1.0, 0x3F800000
+  std::string reason;
+  ASSERT_TRUE(loadPriceFile(file, book, reason)) << reason;
+  for (std::int32_t i = 0; i < 17; ++i) EXPECT_EQ(book.costs[static_cast<std::size_t>(i)], i);
+  EXPECT_EQ(book.buyingFactor, 0x1.00CCCCp0f);  // 0x3F806666
+  EXPECT_EQ(book.sellingFactor, 1.0f);
+}
+
 TEST_F(PriceFileTest, IgnoresBytesPastTheImage) {
   writeFile(asBytes(encodePriceBook(sampleBook())) + "trailing bytes");
   PriceBook book;
@@ -113,6 +129,9 @@ TEST_F(PriceFileTest, ReadOnlyFileStaysProtected) {
   std::string reason;
   EXPECT_FALSE(savePriceFile(file, sampleBook(), reason));
   expectOneShortText(reason);
+  if (const auto text = testing::permissionRefusedText()) {
+    EXPECT_EQ(reason, *text);
+  }
   EXPECT_EQ(fileBytes(), "keep");
   EXPECT_EQ(entriesInDirectory(), 1u) << "a temporary was left";
 }

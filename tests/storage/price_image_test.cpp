@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <bit>
 #include <cstdint>
 #include <limits>
 
@@ -43,12 +43,15 @@ TEST(EncodePriceBook, LittleEndianInIngredientOrder) {
 TEST(DecodePriceBook, RoundTripsEveryBitPattern) {
   PriceImage image{};
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<unsigned char>(i * 37 + 5);
-  image[70] = 0xC1;  // a signalling NaN pattern in the buying factor
+  // A signalling NaN in the buying factor: exponent all ones, the quiet bit
+  // (22) clear, a payload. Any trip through a floating-point register on the
+  // way would set the quiet bit.
+  image[70] = 0x81;
   image[71] = 0xFF;
   EXPECT_EQ(encodePriceBook(decodePriceBook(image)), image);
   const PriceBook book = decodePriceBook(image);
   EXPECT_EQ(book.costs[0], 0x744F2A05);
-  EXPECT_TRUE(std::isnan(book.buyingFactor));
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(book.buyingFactor), 0xFF81FED9u);
 }
 
 }  // namespace

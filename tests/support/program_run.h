@@ -15,6 +15,7 @@ struct ProgramResult {
   std::string errors;          // standard error
   bool exited = false;         // false when a signal or the time limit ended it
   int exitCode = -1;
+  int signal = 0;  // POSIX systems: the signal that ended it, if one did
 };
 
 // `input` is the program's whole standard input; it runs in `directory`.
@@ -25,7 +26,8 @@ ProgramResult runProgram(const std::string& input, const std::filesystem::path& 
 // instead of being captured (the test keeps and closes its own copy).
 struct OutputTarget {
   int fd = -1;
-  bool ignoreBrokenPipe = false;  // start with SIGPIPE ignored, as some shells do
+  bool ignoreBrokenPipe = false;  // start with SIGPIPE ignored, as some shells do, else
+                                  // with its default action
 };
 ProgramResult runProgram(const std::string& input, const std::filesystem::path& directory,
                          OutputTarget target);

@@ -22,7 +22,7 @@ constexpr int kTimeLimitMs = 20000;
   ::dup2(inputFd, STDIN_FILENO);
   ::dup2(outputFd, STDOUT_FILENO);
   ::dup2(errorFd, STDERR_FILENO);
-  if (ignoreBrokenPipe) ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGPIPE, ignoreBrokenPipe ? SIG_IGN : SIG_DFL);
   if (::chdir(directory.c_str()) == 0) execBuiltProgram();
   ::_exit(127);
 }
@@ -89,6 +89,7 @@ ProgramResult runProgram(const std::string& input, const std::filesystem::path& 
   result.nativeLineEnds = result.output.find('\r') == std::string::npos;
   result.exited = WIFEXITED(status);
   result.exitCode = result.exited ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return result;
 }
 
