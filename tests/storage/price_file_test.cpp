@@ -63,7 +63,7 @@ TEST_F(PriceFileTest, LoadsAsMuchAsTheFileHolds) {
 TEST_F(PriceFileTest, SeventyBytesSetTheCostsAndHalfTheBuyingFactor) {
   Bytes bytes;
   for (char cost = 0; cost < 17; ++cost) bytes += Bytes{cost, 0, 0, 0};
-  bytes += "\x66\x66";
+  bytes += Bytes(2, 0x66);
   writeFile(bytes);
   ASSERT_EQ(fileBytes().size(), 70u);
   PriceBook book;  // a buying factor of 1.0, 0x3F800000
