@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/dialogue.h"
 
@@ -211,34 +212,26 @@ TEST(EditMenus, FailedReadKeepsTheValueAndSaysSo) {
   const std::string buyingKept = "(in decimal format): " + std::string(kInvalid) +
                                  "\nWhat adjustments would you like to edit?\n1) Buying : 2.00\n";
   const struct {
-    const char* typed;
     MenuFunction run;
     const char* back;         // the menu's return item
     const std::string& kept;  // the prompt, the message, the menu with the value as it was
-  } cases[] = {
-      {"abc", runRawMaterialMenu, "4", hempKept},
-      {"-", runRawMaterialMenu, "4", hempKept},
-      {"+", runRawMaterialMenu, "4", hempKept},
-      {"99999999999", runRawMaterialMenu, "4", hempKept},
-      {"-2147483649", runRawMaterialMenu, "4", hempKept},
-      {".", runRawMaterialMenu, "4", hempKept},
-      {"abc", runAdjustmentMenu, "3", buyingKept},
-      {"-", runAdjustmentMenu, "3", buyingKept},
-      {"1e", runAdjustmentMenu, "3", buyingKept},
-      {"1e+", runAdjustmentMenu, "3", buyingKept},
-      {".", runAdjustmentMenu, "3", buyingKept},
-      {"1e400", runAdjustmentMenu, "3", buyingKept},
+    std::vector<const char*> typed;
+  } menus[] = {
+      {runRawMaterialMenu, "4", hempKept, {"abc", "-", "+", "99999999999", "-2147483649", "."}},
+      {runAdjustmentMenu, "3", buyingKept, {"abc", "-", "1e", "1e+", ".", "1e400"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    PriceBook book;
-    setCost(book, Ingredient::Hemp, 7);
-    book.buyingFactor = 2.0f;
-    const std::string output =
-        runMenu(c.run, book, std::string("1\n") + c.typed + " 3\n" + c.back + "\n");
-    EXPECT_EQ(costOf(book, Ingredient::Hemp), 7);
-    EXPECT_EQ(book.buyingFactor, 2.0f);
-    EXPECT_NE(output.find(c.kept), std::string::npos) << output;
+  for (const auto& menu : menus) {
+    for (const char* typed : menu.typed) {
+      SCOPED_TRACE(typed);
+      PriceBook book;
+      setCost(book, Ingredient::Hemp, 7);
+      book.buyingFactor = 2.0f;
+      const std::string output =
+          runMenu(menu.run, book, std::string("1\n") + typed + " 3\n" + menu.back + "\n");
+      EXPECT_EQ(costOf(book, Ingredient::Hemp), 7);
+      EXPECT_EQ(book.buyingFactor, 2.0f);
+      EXPECT_NE(output.find(menu.kept), std::string::npos) << output;
+    }
   }
 }
 

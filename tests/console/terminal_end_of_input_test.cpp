@@ -12,16 +12,15 @@
 namespace loomledger {
 namespace {
 
+using testing::exitedCleanly;
+using testing::kMenuEnd;
+using testing::kPause;
+using testing::kSilenceMs;
 using testing::PtySession;
 using testing::TempDir;
 
 constexpr char kEndOfInput[] = "\x04";
-constexpr char kMenuEnd[] = "8) Quit the Loomledger";
 constexpr char kHempPrompt[] = "New Hemp price: ";
-constexpr char kPause[] = "Press any key to continue";
-constexpr int kSilenceMs = 300;
-
-bool exitedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
 void typeAfter(PtySession& session, const std::string& marker, const std::string& keys) {
   ASSERT_NE(session.readUntil(marker).find(marker), std::string::npos) << "no " << marker;

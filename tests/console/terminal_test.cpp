@@ -13,14 +13,12 @@
 namespace loomledger {
 namespace {
 
+using testing::exitedCleanly;
+using testing::kMenuEnd;
+using testing::kPause;
+using testing::kSilenceMs;
 using testing::PtySession;
 using testing::TempDir;
-
-constexpr char kPause[] = "Press any key to continue";
-constexpr char kMenuEnd[] = "8) Quit the Loomledger";
-constexpr int kSilenceMs = 300;
-
-bool exitedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
 // Starts the table and stops at its first pause.
 void showTable(PtySession& session) {

@@ -6,12 +6,22 @@
 #pragma once
 
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <termios.h>
 
 #include <filesystem>
 #include <string>
 
 namespace loomledger::testing {
+
+// What the program writes that the tests wait for.
+inline constexpr char kMenuEnd[] = "8) Quit the Loomledger";
+inline constexpr char kPause[] = "Press any key to continue";
+// Long enough for the program to have written anything it was going to.
+inline constexpr int kSilenceMs = 300;
+
+// The raw waitpid status of a program that exited with status 0.
+inline bool exitedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
 struct PtySession {
   // Starts the program with the terminal as its controlling terminal and its
