@@ -3,8 +3,8 @@
 #include <ios>
 #include <string>
 
-#include "console/code_page_windows.h"
 #include "console/terminal.h"
+#include "storage/code_page_windows.h"
 
 namespace loomledger {
 
@@ -105,12 +105,12 @@ void showSystemText(std::ostream& out, std::string_view text) {
   const HANDLE screen = ::GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (!::GetConsoleMode(screen, &mode)) {
-    out << utf8ToCodePage(text, CP_ACP);
+    out << fromWide(toWide(text, CP_UTF8), CP_ACP);
     return;
   }
   // What is buffered comes first, and nothing can be lost between the two.
   if (!out.flush()) return;
-  const std::wstring wide = utf8ToWide(text);
+  const std::wstring wide = toWide(text, CP_UTF8);
   DWORD written = 0;
   if (!::WriteConsoleW(screen, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) ||
       written != wide.size()) {

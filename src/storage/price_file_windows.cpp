@@ -1,9 +1,8 @@
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
-#include <string_view>
 
+#include "storage/code_page_windows.h"
 #include "storage/price_file.h"
 #include "storage/price_image.h"
 
@@ -12,16 +11,6 @@ namespace loomledger {
 namespace {
 
 constexpr const char* kNotARegularFile = "Not a regular file";
-
-std::string toUtf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int wideLength = static_cast<int>(wide.size());
-  const int length =
-      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(std::max(length, 0)), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, text.data(), length, nullptr, nullptr);
-  return text;
-}
 
 // The system's own short text for an error, in its own language, in UTF-8
 // whatever the code pages, without its closing period and line end, since
@@ -32,7 +21,7 @@ bool fail(std::string& reason, DWORD error = ::GetLastError()) {
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&wide),
       0, nullptr);
-  reason = length > 0 ? toUtf8({wide, length}) : "Error " + std::to_string(error);
+  reason = length > 0 ? fromWide({wide, length}, CP_UTF8) : "Error " + std::to_string(error);
   if (wide != nullptr) ::LocalFree(wide);
   while (!reason.empty() && (reason.back() == '.' || reason.back() == '\r' ||
                              reason.back() == '\n' || reason.back() == ' ')) {

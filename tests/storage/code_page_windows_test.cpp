@@ -1,16 +1,16 @@
 // The system's texts reach a reader of redirected output in the system's
 // ANSI code page, whatever the language: a French "Accès refusé" must not
 // turn into "AccÃ¨s refusÃ©".
-#include <gtest/gtest.h>
+#include "storage/code_page_windows.h"
 
-#include "console/code_page_windows.h"
+#include <gtest/gtest.h>
 
 namespace loomledger {
 namespace {
 
 constexpr char kFrenchAccessDenied[] = "Acc\xC3\xA8s refus\xC3\xA9";  // in UTF-8
 
-TEST(SystemText, ConvertsToACodePage) {
+TEST(CodePage, ConvertsFromUtf8ToACodePage) {
   const struct {
     unsigned codePage;
     const char* bytes;
@@ -20,12 +20,12 @@ TEST(SystemText, ConvertsToACodePage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codePage);
-    EXPECT_EQ(utf8ToCodePage(kFrenchAccessDenied, c.codePage), c.bytes);
+    EXPECT_EQ(fromWide(toWide(kFrenchAccessDenied, 65001), c.codePage), c.bytes);
   }
 }
 
-TEST(SystemText, TakesUtf8ToWideCharacters) {
-  EXPECT_EQ(utf8ToWide(kFrenchAccessDenied), L"Acc\u00E8s refus\u00E9");
+TEST(CodePage, TakesUtf8ToWideCharacters) {
+  EXPECT_EQ(toWide(kFrenchAccessDenied, 65001), L"Acc\u00E8s refus\u00E9");
 }
 
 }  // namespace
