@@ -105,11 +105,20 @@ bool skipWhiteSpace(Typing& typing) {
 // many there were. Long runs are the costly input, so this loop is kept tight.
 template <typename Use>
 std::size_t takeDigits(Typing& typing, Use use) {
+  std::streambuf& buffer = typing.buffer;
   std::size_t count = 0;
-  for (int c = typing.peek(); isDigit(c); c = typing.peek()) {
-    typing.skip();
-    use(c - '0');
-    ++count;
+  while (isDigit(typing.peek())) {
+    // The buffered digits pass with their count in a local, which `use`
+    // cannot disturb; the look stops where the buffer does, since beyond it
+    // the read may wait for the keeper.
+    std::streamsize left = typing.buffered;
+    for (int c = buffer.sgetc(); isDigit(c); c = buffer.sgetc()) {
+      buffer.sbumpc();
+      use(c - '0');
+      ++count;
+      if (--left == 0) break;
+    }
+    typing.buffered = left;
   }
   return count;
 }
@@ -121,12 +130,14 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
 
 ReadStatus scanInteger(Typing& typing, std::int32_t& value) {
   const bool negative = takeSign(typing);
-  // Grows no further once beyond every 32-bit value, however many digits follow.
+  // Grows no further once beyond every 32-bit value, however many digits
+  // follow; a branch rather than a running minimum keeps long runs fast.
   constexpr std::uint64_t kBeyond = std::uint64_t{1} << 32;
   std::uint64_t magnitude = 0;
   const bool anyDigit = takeDigits(typing, [&](int digit) {
-                          magnitude =
-                              std::min(kBeyond, magnitude * 10 + static_cast<std::uint64_t>(digit));
+                          if (magnitude < kBeyond) {
+                            magnitude = magnitude * 10 + static_cast<std::uint64_t>(digit);
+                          }
                         }) > 0;
   const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
   if (!anyDigit || magnitude > limit) return ReadStatus::Invalid;
@@ -166,9 +177,9 @@ bool scanExponent(Typing& typing, Decimal& decimal) {
   const bool negative = takeSign(typing);
   std::int64_t exponent = 0;
   const bool anyDigit = takeDigits(typing, [&](int digit) {
-                          exponent = exponent > kCountLimit / 10
-                                         ? kCountLimit
-                                         : std::min(kCountLimit, exponent * 10 + digit);
+                          // Stays below kCountLimit: once this large it no
+                          // longer changes which double the text names.
+                          if (exponent < kCountLimit / 10) exponent = exponent * 10 + digit;
                         }) > 0;
   decimal.pointAfter = saturatingAdd(decimal.pointAfter, negative ? -exponent : exponent);
   return anyDigit;
