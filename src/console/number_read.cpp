@@ -21,8 +21,8 @@ constexpr int kEnd = std::char_traits<char>::eof();
 // longest exact midpoint between two doubles); any digits past these only
 // matter as being zero or not.
 constexpr std::size_t kKeptDigits = 800;
-// Counts of digits and exponents saturate here: no input is long enough to
-// reach it, and two such counts still add up without overflow.
+// Counts of digits and exponents stay within this: no input is long enough
+// to reach it, and two such counts still add up without overflow.
 constexpr std::int64_t kCountLimit = std::int64_t{1} << 61;
 // The exponent handed to the conversion: far beyond where any double turns
 // into infinity or zero, so capping there changes no value.

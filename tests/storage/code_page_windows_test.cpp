@@ -4,6 +4,7 @@
 #include "storage/code_page_windows.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 namespace loomledger {
 namespace {
@@ -20,12 +21,12 @@ TEST(CodePage, ConvertsFromUtf8ToACodePage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codePage);
-    EXPECT_EQ(fromWide(toWide(kFrenchAccessDenied, 65001), c.codePage), c.bytes);
+    EXPECT_EQ(fromWide(toWide(kFrenchAccessDenied, CP_UTF8), c.codePage), c.bytes);
   }
 }
 
 TEST(CodePage, TakesUtf8ToWideCharacters) {
-  EXPECT_EQ(toWide(kFrenchAccessDenied, 65001), L"Acc\u00E8s refus\u00E9");
+  EXPECT_EQ(toWide(kFrenchAccessDenied, CP_UTF8), L"Acc\u00E8s refus\u00E9");
 }
 
 }  // namespace
