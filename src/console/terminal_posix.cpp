@@ -84,12 +84,22 @@ struct SingleKeyMode {
     active = ::tcsetattr(fd, TCSANOW, &gSingleKeyMode) == 0;
   }
 
+  // A signal that came between restoring the modes and the handlers would
+  // find the pause still in force: SIGCONT would bring single-key mode back
+  // for good. Held back until both are done, it meets the program's own
+  // handling instead.
   ~SingleKeyMode() {
     if (gKeyboard < 0) return;
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (const int signal : kHandled) sigaddset(&handled, signal);
+    sigset_t before;
+    ::sigprocmask(SIG_BLOCK, &handled, &before);
     setMode(gCookedMode);
     for (std::size_t i = 0; i < kHandled.size(); ++i)
       ::sigaction(kHandled[i], &previous[i], nullptr);
     gKeyboard = -1;
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
   }
 
   SingleKeyMode(const SingleKeyMode&) = delete;

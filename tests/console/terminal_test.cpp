@@ -3,9 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
@@ -153,6 +155,39 @@ TEST(TerminalPause, StopAndContinueKeepThePause) {
   EXPECT_TRUE(session.running());
   turnBothPagesAndQuit(session, "z");
   EXPECT_TRUE(cooked(session.terminalModes()));
+}
+
+// SIGCONT re-applies single-key mode while a pause lasts; one that arrives as
+// the pause ends must not outlive it. A burst of them with every key makes
+// the moment likely to be hit, and once hit, the next pause would take the
+// raw modes for the keeper's own.
+TEST(TerminalPause, ContinueSignalsAsAPauseEndsLeaveTheTerminalCooked) {
+  TempDir dir;
+  PtySession session(dir.path);
+  ASSERT_NE(session.readUntil(kMenuEnd).find(kMenuEnd), std::string::npos);
+  std::atomic<bool> bursting = false;
+  std::atomic<bool> done = false;
+  std::thread burst([&] {
+    while (!done) {
+      if (bursting) ::kill(session.child, SIGCONT);
+    }
+  });
+  constexpr int kTables = 10;
+  for (int table = 0; table < kTables; ++table) {
+    session.type("5\n");
+    session.readUntil(kPause);
+    for (int page = 0; page < 2; ++page) {
+      bursting = true;
+      session.type("z");
+      session.readUntil(page == 0 ? kPause : kMenuEnd);
+      bursting = false;
+    }
+  }
+  done = true;
+  burst.join();
+  EXPECT_TRUE(modesBecome(session, true)) << "the terminal was left in single-key mode";
+  session.type("8\n");
+  EXPECT_TRUE(exitedCleanly(session.waitForExit()));
 }
 
 TEST(TerminalPause, TakesTheKeyFromTheTerminalWhenInputIsRedirected) {
