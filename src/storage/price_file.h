@@ -15,8 +15,15 @@ inline constexpr std::string_view kPriceFileName = "weavery.dat";
 // Replaces `file` with the book's image only once a complete copy is safely
 // on disk, so a save that fails half-way leaves the previous file as it was
 // and no stray temporary behind. An existing file that may not be written
-// stays protected. On failure `reason` holds the system's text for the error
-// (in UTF-8 where the system's texts may go beyond ASCII).
+// stays protected. The new file keeps the old one's permission bits, never
+// its set-id bits, and its owner and group where the saver may give them.
+// On failure `reason` holds the system's text for the error (in UTF-8 where
+// the system's texts may go beyond ASCII).
+//
+// Both the save and the load follow symbolic links, but in a folder that
+// others may write and only owners may clear (/tmp) only the links of the
+// user running the program and of the folder's owner; there, too, a save
+// replaces no other user's file. Either fails with "Permission denied".
 bool savePriceFile(const std::filesystem::path& file, const PriceBook& book, std::string& reason);
 
 // Overwrites as many leading bytes of the book's image as the file holds, up

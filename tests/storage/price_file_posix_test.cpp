@@ -1,5 +1,6 @@
 // The price file on POSIX systems: the system's exact texts, links, odd
 // files, permissions and a save cut short.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -107,6 +108,7 @@ TEST_F(PriceFileTest, SaveKeepsThePermissions) {
       {"a file any may read", 0604, 022, 0604},
       {"a first save", 0, 022, 0644},
       {"a first save, kept to the group", 0, 027, 0640},
+      {"set-id and sticky bits never carried over", 07755, 022, 0755},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
@@ -163,6 +165,168 @@ TEST_F(PriceFileTest, SaveAndLoadFollowLinksToTheFileTheyName) {
     EXPECT_EQ(entriesInDirectory(), 1u) << "a temporary was left";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 2);
   }
+}
+
+// Owners for the cases of folders shared with others, neither of them the
+// user running the tests; only root can give a file such an owner.
+constexpr uid_t kFolderOwner = 40001;
+constexpr uid_t kOtherUser = 40002;
+
+bool mayGiveFilesAway() { return ::geteuid() == 0; }
+
+// A folder such as /tmp: anyone may write it, only an entry's owner (or the
+// folder's, or root) may remove that entry.
+std::filesystem::path makeSharedFolder(const std::filesystem::path& parent, mode_t mode) {
+  const auto folder = parent / "shared";
+  std::filesystem::create_directory(folder);
+  EXPECT_EQ(::chmod(folder.c_str(), mode), 0);
+  EXPECT_EQ(::chown(folder.c_str(), kFolderOwner, kFolderOwner), 0);
+  return folder;
+}
+
+// In a folder that others may write and only owners may clear, a link is
+// followed, by a load and by a save alike, only when it is the user's own or
+// the folder owner's: another user's link could lead the save to any of the
+// keeper's files, or the load to one of the keeper's secrets. Elsewhere any
+// link is followed.
+TEST_F(PriceFileTest, LinksInSharedFoldersAreFollowedOnlyFromTrustedOwners) {
+  if (!mayGiveFilesAway()) GTEST_SKIP() << "only root can give a link another owner";
+  const struct {
+    const char* how;
+    mode_t folderMode;
+    uid_t linkOwner;
+    bool targetExists;
+    bool reachedThroughOwnLink;  // the shared link is the second of a chain
+    bool followed;
+  } cases[] = {
+      {"another user's link", 01777, kOtherUser, true, false, false},
+      {"another user's dangling link", 01777, kOtherUser, false, false, false},
+      {"another user's link, later in the chain", 01777, kOtherUser, true, true, false},
+      {"the folder owner's link", 01777, kFolderOwner, true, false, true},
+      {"the folder owner's dangling link", 01777, kFolderOwner, false, false, true},
+      {"the user's own link", 01777, ::geteuid(), true, false, true},
+      {"another user's link, no sticky bit", 0777, kOtherUser, true, false, true},
+      {"another user's link, others may not write", 01775, kOtherUser, true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    testing::TempDir home;
+    const auto notes = home.path / "notes.txt";
+    if (c.targetExists) std::ofstream(notes) << "the keeper's notes";
+    const auto shared = makeSharedFolder(home.path, c.folderMode);
+    const auto planted = shared / kPriceFileName;
+    std::filesystem::create_symlink(notes, planted);
+    ASSERT_EQ(::lchown(planted.c_str(), c.linkOwner, c.linkOwner), 0);
+    const auto start = c.reachedThroughOwnLink ? home.path / kPriceFileName : planted;
+    if (c.reachedThroughOwnLink) std::filesystem::create_symlink(planted, start);
+    if (!c.followed) {
+      expectRefusedBothWays(start, "Permission denied");
+      EXPECT_EQ(std::filesystem::exists(notes), c.targetExists) << "a file was created";
+      if (c.targetExists) {
+        std::ifstream kept(notes);
+        EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(kept), {}), "the keeper's notes");
+      }
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 1);
+      continue;
+    }
+    std::string reason;
+    ASSERT_TRUE(savePriceFile(start, sampleBook(), reason)) << reason;
+    PriceBook loaded;
+    ASSERT_TRUE(loadPriceFile(start, loaded, reason)) << reason;
+    EXPECT_EQ(encodePriceBook(loaded), encodePriceBook(sampleBook()));
+    EXPECT_TRUE(std::filesystem::is_symlink(planted));
+  }
+}
+
+// In the same kind of folder a save replaces no other user's file, root's
+// included, as the system refuses any program that would create a file by
+// that name there; the file may still be loaded.
+TEST_F(PriceFileTest, SaveReplacesNoOtherUsersFileInASharedFolder) {
+  if (!mayGiveFilesAway()) GTEST_SKIP() << "only root can give a file another owner";
+  const struct {
+    const char* how;
+    uid_t fileOwner;
+    bool replaced;
+  } cases[] = {
+      {"another user's file", kOtherUser, false},
+      {"the folder owner's file", kFolderOwner, true},
+      {"the user's own file", ::geteuid(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    testing::TempDir home;
+    const auto shared = makeSharedFolder(home.path, 01777);
+    const auto planted = shared / kPriceFileName;
+    const Bytes old = asBytes(encodePriceBook(PriceBook{}));
+    std::ofstream(planted, std::ios::binary) << old;
+    ASSERT_EQ(::chown(planted.c_str(), c.fileOwner, c.fileOwner), 0);
+    PriceBook loaded = sampleBook();
+    std::string reason;
+    ASSERT_TRUE(loadPriceFile(planted, loaded, reason)) << reason;
+    EXPECT_EQ(savePriceFile(planted, sampleBook(), reason), c.replaced);
+    std::ifstream saved(planted, std::ios::binary);
+    const Bytes now(std::istreambuf_iterator<char>(saved), {});
+    if (c.replaced) {
+      EXPECT_EQ(now, asBytes(encodePriceBook(sampleBook())));
+    } else {
+      EXPECT_EQ(reason, "Permission denied");
+      EXPECT_EQ(now, old);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 1);
+  }
+}
+
+// Root saving in the keeper's folder leaves the file the keeper's, so that
+// the keeper's own saves go on working, and never makes a set-id program.
+TEST_F(PriceFileTest, RootsSaveKeepsTheOwnerAndOnlyThePermissionBits) {
+  if (!mayGiveFilesAway()) GTEST_SKIP() << "only root can give a file another owner";
+  const struct {
+    mode_t before;
+    mode_t after;
+  } cases[] = {{0640, 0640}, {06777, 0777}, {04755, 0755}, {01644, 0644}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    writeFile("old");
+    ASSERT_EQ(::chown(file.c_str(), kOtherUser, kFolderOwner), 0);
+    ASSERT_EQ(::chmod(file.c_str(), c.before), 0);
+    std::string reason;
+    ASSERT_TRUE(savePriceFile(file, sampleBook(), reason)) << reason;
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, kOtherUser);
+    EXPECT_EQ(status.st_gid, kFolderOwner);
+    EXPECT_EQ(status.st_mode & 07777, c.after);
+  }
+}
+
+// A keeper who may not give the file its owner back still keeps its group,
+// where the keeper belongs to it, so the group keeps what the mode grants it.
+TEST_F(PriceFileTest, SaveKeepsTheGroupWhereTheSaverBelongsToIt) {
+  if (!mayGiveFilesAway()) GTEST_SKIP() << "only root can take on another user's identity";
+  constexpr uid_t kKeeper = 40003;
+  constexpr gid_t kKeepersGroup = 40003;
+  constexpr gid_t kSharedGroup = 40004;
+  writeFile("old");
+  ASSERT_EQ(::chown(file.c_str(), kOtherUser, kSharedGroup), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+  ASSERT_EQ(::chmod(dir.path.c_str(), 0777), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const gid_t groups[] = {kSharedGroup};
+    std::string reason;
+    const bool saved = ::setgroups(1, groups) == 0 && ::setgid(kKeepersGroup) == 0 &&
+                       ::setuid(kKeeper) == 0 && savePriceFile(file, sampleBook(), reason);
+    ::_exit(saved ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  struct stat saved {};
+  ASSERT_EQ(::stat(file.c_str(), &saved), 0);
+  EXPECT_EQ(saved.st_uid, kKeeper);
+  EXPECT_EQ(saved.st_gid, kSharedGroup);
+  EXPECT_EQ(saved.st_mode & 07777, 0664u);
+  EXPECT_EQ(fileBytes(), asBytes(encodePriceBook(sampleBook())));
 }
 
 TEST_F(PriceFileTest, SaveThroughADanglingLinkCreatesItsFile) {
