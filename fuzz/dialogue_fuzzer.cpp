@@ -1,10 +1,21 @@
 // Arbitrary bytes as everything the keeper types, from start-up on. The
 // dialogue must end when the input does, and its output must stay in
 // proportion to the input: no input may make a menu repeat without end.
+//
+// The first byte says how the typing arrives: in pieces of 1 to 16 bytes
+// (its low four bits, plus one), as a pipe or a terminal may hand it over,
+// and, where its top bit is set, with the read failing part-way (bits 4 to
+// 6 say after how many eighths of the text). Nothing may be read after a
+// failed read.
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "console/main_menu.h"
 #include "fuzz_support.h"
@@ -21,6 +32,29 @@ constexpr std::size_t kMostPerChoice = 3000;
 
 void noKeyToWaitFor() {}
 
+struct Typing {
+  std::string_view text;
+  std::size_t piece = 1;
+  std::size_t failAt = std::string_view::npos;
+  bool failed = false;
+  bool readAfterFailure = false;
+};
+
+std::ptrdiff_t readPiece(void* source, char* data, std::size_t size) {
+  auto& typing = *static_cast<Typing*>(source);
+  typing.readAfterFailure = typing.readAfterFailure || typing.failed;
+  if (typing.failAt == 0) {
+    typing.failed = true;
+    errno = EIO;
+    return -1;
+  }
+  const std::size_t count = std::min({size, typing.piece, typing.text.size(), typing.failAt});
+  std::memcpy(data, typing.text.data(), count);
+  typing.text.remove_prefix(count);
+  if (typing.failAt != std::string_view::npos) typing.failAt -= count;
+  return static_cast<std::ptrdiff_t>(count);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -30,13 +64,25 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace loomledger;
+  if (size == 0) return 0;
+  const std::uint8_t how = data[0];
+  Typing typing;
+  typing.text = {reinterpret_cast<const char*>(data) + 1, size - 1};
+  typing.piece = (how & 0x0f) + 1u;
+  if ((how & 0x80) != 0) typing.failAt = typing.text.size() * ((how >> 4) & 7u) / 8;
   // Each run starts without a saved file, so it depends on its input alone.
   std::filesystem::remove_all(std::string(kPriceFileName));
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  std::array<char, 16> buffer{};
+  Input in;
+  in.read = readPiece;
+  in.source = &typing;
+  in.buffer = buffer;
   std::ostringstream out;
   Console console{in, out, &noKeyToWaitFor};
   runLoomledger(console);
   fuzz::require(out.str().size() <= kStartUp + kMostPerChoice * ((size + 1) / 2),
                 "output in proportion to input");
+  fuzz::require(!typing.readAfterFailure, "nothing is read after a failed read");
+  fuzz::require(typing.failed == (in.error == EIO), "a failed read is kept");
   return 0;
 }

@@ -21,28 +21,24 @@ struct Outcome {
   std::size_t consumed;
 };
 
-std::size_t positionOf(std::istringstream& in) {
-  return static_cast<std::size_t>(in.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in));
-}
-
 // One read on the live input, into a target holding the sentinel.
-Outcome readNext(Console& console, std::istringstream& in, bool integer) {
-  const std::size_t from = positionOf(in);
+Outcome readNext(Console& console, bool integer) {
+  const std::size_t left = console.in.pending.size();
   if (integer) {
     std::int32_t target = kSentinel;
     const ReadStatus status = readInteger(console, target);
-    return {status, static_cast<std::uint32_t>(target), positionOf(in) - from};
+    return {status, static_cast<std::uint32_t>(target), left - console.in.pending.size()};
   }
   auto target = std::bit_cast<float>(kSentinelBits);
   const ReadStatus status = readFactor(console, target);
-  return {status, std::bit_cast<std::uint32_t>(target), positionOf(in) - from};
+  return {status, std::bit_cast<std::uint32_t>(target), left - console.in.pending.size()};
 }
 
 Outcome readAlone(const std::string& text, bool integer) {
-  std::istringstream in(text);
+  Input in = textInput(text);
   std::ostringstream out;
   Console console{in, out, nullptr};
-  return readNext(console, in, integer);
+  return readNext(console, integer);
 }
 
 void checkRead(const std::string& text, std::size_t from, bool integer, const Outcome& outcome) {
@@ -75,17 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace loomledger;
   using namespace loomledger::fuzz;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  std::istringstream in(text);
+  Input in = textInput(text);
   std::ostringstream out;
   Console console{in, out, nullptr};
   for (bool integer = true;; integer = !integer) {
-    const std::size_t before = positionOf(in);
-    const Outcome outcome = readNext(console, in, integer);
+    const std::size_t before = text.size() - in.pending.size();
+    const Outcome outcome = readNext(console, integer);
     checkRead(text, before, integer, outcome);
     if (outcome.status == ReadStatus::EndOfInput) break;
     // As the menus do after an entry that was not a number.
     if (outcome.status == ReadStatus::Invalid) discardRestOfLine(console);
-    require(positionOf(in) > before, "every read makes progress");
+    require(text.size() - in.pending.size() > before, "every read makes progress");
   }
   return 0;
 }

@@ -1,3 +1,4 @@
+#include <array>
 #include <cstring>
 #include <iostream>
 
@@ -6,17 +7,25 @@
 #include "console/terminal.h"
 
 int main() {
-  // The readers flush the output themselves, and only before a wait; tied or
-  // synchronised with C's streams, every character read would flush it.
+  // The output is flushed by the readers themselves, and only before a wait.
   std::ios::sync_with_stdio(false);
-  std::cin.tie(nullptr);
-  loomledger::Console console{std::cin, std::cout, &loomledger::waitForTerminalKey,
+  static std::array<char, 4096> typed;
+  loomledger::Input input;
+  input.read = &loomledger::readStandardInput;
+  input.buffer = typed;
+  loomledger::Console console{input, std::cout, &loomledger::waitForTerminalKey,
                               &loomledger::showSystemText};
   loomledger::runLoomledger(console);
-  if (loomledger::outputLost(console)) {
-    std::cerr << "loomledger: cannot write the output: " << std::strerror(console.outputError)
+  int status = 0;
+  if (input.error != 0) {
+    std::cerr << "loomledger: cannot read the input: " << std::strerror(input.error)
               << '\n';
-    return 1;
+    status = 1;
   }
-  return 0;
+  if (loomledger::outputLost(console)) {
+    std::cerr << "loomledger: cannot write the output: "
+              << std::strerror(console.outputError) << '\n';
+    status = 1;
+  }
+  return status;
 }

@@ -15,9 +15,11 @@
 namespace loomledger {
 namespace {
 
+using testing::kBanner;
 using testing::kMainMenu;
 using testing::OutputTarget;
 using testing::runProgram;
+using testing::runProgramReading;
 using testing::TempDir;
 
 TEST(Program, LoadingWithoutAFileSaysSoAndKeepsPrices) {
@@ -72,6 +74,29 @@ TEST(Program, OutputThatCannotBeWrittenEndsTheRun) {
       EXPECT_EQ(run.errors, c.errors);
       EXPECT_FALSE(std::filesystem::exists(dir.path / "weavery.dat"));
     }
+  }
+}
+
+// A read that fails ends the run as lost output does: the reason on standard
+// error and a failed status, not an abort.
+TEST(Program, InputThatCannotBeReadEndsTheRun) {
+  TempDir dir;
+  const struct {
+    const char* what;
+    int fd;  // -1 for standard input closed
+    const char* errors;
+  } cases[] = {
+      {"a directory", ::open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+       "loomledger: cannot read the input: Is a directory\n"},
+      {"closed", -1, "loomledger: cannot read the input: Bad file descriptor\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto run = runProgramReading(c.fd, dir.path);
+    if (c.fd >= 0) ::close(c.fd);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(run.output, std::string(kBanner) + std::string(kMainMenu));
   }
 }
 

@@ -1,19 +1,18 @@
-// The console every menu and the table talk through. Tests bind it to string
-// streams and a stub key press; only main binds the real terminal.
+// The console every menu and the table talk through. Tests bind it to texts,
+// a string stream and a stub key press; only main binds the real terminal.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <istream>
 #include <ostream>
 #include <string_view>
+
+#include "console/input.h"
 
 namespace loomledger {
 
 struct Console {
-  std::istream& in;    // the numbers the keeper types, a line at a time; a
-                       // read looks ahead without putting anything back, and
-                       // once input has ended its end-of-file state says so
+  Input& in;           // the numbers the keeper types
   std::ostream& out;   // every menu, prompt and table
   void (*keyPress)();  // blocks until one key is pressed; never reads `in`
   // Writes one of the system's own texts, in UTF-8, to `out` so that the

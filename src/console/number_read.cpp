@@ -5,9 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <ios>
 #include <limits>
-#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -15,7 +13,7 @@ namespace loomledger {
 
 namespace {
 
-constexpr int kEnd = std::char_traits<char>::eof();
+constexpr int kEnd = -1;
 
 // A double's rounding is settled by at most 767 significant digits (the
 // longest exact midpoint between two doubles); any digits past these only
@@ -34,26 +32,20 @@ bool isSpace(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The keeper's typing, taken straight from the input's buffer. A character
-// is looked at where it lies and taken only once it belongs to the number,
-// so nothing is ever put back: some libraries' buffers hold just one
-// character for that.
+// The keeper's typing, looked at where it lies in the input's buffer and
+// taken only once it belongs to the number, so nothing is ever put back.
 struct Typing {
   Console& console;
-  std::streambuf& buffer;
-  // Characters known to be buffered: looking at them can neither wait nor
-  // meet the end of input. Long numbers are the costly input, and most
-  // characters pass through on this count alone.
-  std::streamsize buffered = 0;
+  Input& input;
 
-  // The next character, left in the input.
-  int peek() { return buffered > 0 ? buffer.sgetc() : peekBeyondBuffer(); }
+  // The next character, left in the input; kEnd once the input has ended.
+  int peek() {
+    if (input.pending.empty() && !fillPending()) return kEnd;
+    return static_cast<unsigned char>(input.pending.front());
+  }
 
   // Takes the character peek() has just shown.
-  void skip() {
-    buffer.sbumpc();
-    --buffered;
-  }
+  void skip() { input.pending.remove_prefix(1); }
 
   // The next character, consumed.
   int take() {
@@ -62,24 +54,16 @@ struct Typing {
     return c;
   }
 
-  // When nothing is buffered the look is about to wait for the keeper, who
-  // must first see the prompt. A terminal reports the end of input only
-  // once, so the stream keeps it: the keeper's one Ctrl-D ends the dialogue,
-  // and nothing typed after it is read.
-  int peekBeyondBuffer() {
-    if (console.in.eof()) return kEnd;
-    if (buffer.in_avail() <= 0) flushOutput(console);
-    const int c = buffer.sgetc();
-    if (c == kEnd) {
-      console.in.setstate(std::ios::eofbit);
-      return kEnd;
-    }
-    buffered = buffer.in_avail();  // what the look has just buffered
-    return c;
+  // Only here may the read wait for the keeper, who must first see the
+  // prompt; typing already buffered leaves the output buffered too.
+  bool fillPending() {
+    if (input.ended) return false;
+    flushOutput(console);
+    return fillInput(input);
   }
 };
 
-Typing typingOf(Console& console) { return {console, *console.in.rdbuf()}; }
+Typing typingOf(Console& console) { return {console, console.in}; }
 
 bool takeOneOf(Typing& typing, std::string_view accepted) {
   const int c = typing.peek();
@@ -101,26 +85,38 @@ bool skipWhiteSpace(Typing& typing) {
   return typing.peek() != kEnd;
 }
 
-// Consumes a run of digits, handing each one's value to `use`; returns how
-// many there were. Long runs are the costly input, so this loop is kept tight.
+// Consumes a run of digits, handing them to `use` as they lie in the buffer,
+// a buffer's worth at most at a time; returns how many there were. Long runs
+// are the costly input: each piece is found in one tight loop, and `use`
+// deals with it as a whole.
 template <typename Use>
 std::size_t takeDigits(Typing& typing, Use use) {
-  std::streambuf& buffer = typing.buffer;
   std::size_t count = 0;
   while (isDigit(typing.peek())) {
-    // The buffered digits pass with their count in a local, which `use`
-    // cannot disturb; the look stops where the buffer does, since beyond it
-    // the read may wait for the keeper.
-    std::streamsize left = typing.buffered;
-    for (int c = buffer.sgetc(); isDigit(c); c = buffer.sgetc()) {
-      buffer.sbumpc();
-      use(c - '0');
-      ++count;
-      if (--left == 0) break;
-    }
-    typing.buffered = left;
+    std::string_view& pending = typing.input.pending;
+    std::size_t length = 0;
+    while (length < pending.size() && isDigit(pending[length])) ++length;
+    use(pending.substr(0, length));
+    pending.remove_prefix(length);
+    count += length;
   }
   return count;
+}
+
+// How many zeros `digits` starts with.
+std::size_t leadingZeros(std::string_view digits) {
+  return std::min(digits.find_first_not_of('0'), digits.size());
+}
+
+// Adds decimal digits to `value` until it reaches `limit`, past which the
+// caller no longer cares how it grows. Zeros in front add nothing, and
+// passing them without the multiplication keeps long runs of them fast.
+void accumulate(std::uint64_t& value, std::string_view digits, std::uint64_t limit) {
+  if (value == 0) digits.remove_prefix(leadingZeros(digits));
+  for (const char c : digits) {
+    if (value >= limit) return;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
 }
 
 // Both terms lie within kCountLimit, so the sum itself cannot overflow.
@@ -131,13 +127,11 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
 ReadStatus scanInteger(Typing& typing, std::int32_t& value) {
   const bool negative = takeSign(typing);
   // Grows no further once beyond every 32-bit value, however many digits
-  // follow; a branch rather than a running minimum keeps long runs fast.
+  // follow, and so never overflows.
   constexpr std::uint64_t kBeyond = std::uint64_t{1} << 32;
   std::uint64_t magnitude = 0;
-  const bool anyDigit = takeDigits(typing, [&](int digit) {
-                          if (magnitude < kBeyond) {
-                            magnitude = magnitude * 10 + static_cast<std::uint64_t>(digit);
-                          }
+  const bool anyDigit = takeDigits(typing, [&](std::string_view digits) {
+                          accumulate(magnitude, digits, kBeyond);
                         }) > 0;
   const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
   if (!anyDigit || magnitude > limit) return ReadStatus::Invalid;
@@ -157,31 +151,40 @@ struct Decimal {
   std::int64_t pointAfter = 0;             // the value is 0.digits x 10^pointAfter
 };
 
-void addDigit(Decimal& decimal, int digit, bool beforePoint) {
-  if (decimal.kept == 0 && digit == 0) {
-    // No significant digit, but after the point a leading zero moves it.
-    if (!beforePoint) decimal.pointAfter = saturatingAdd(decimal.pointAfter, -1);
-    return;
+void addDigits(Decimal& decimal, std::string_view digits, bool beforePoint) {
+  if (decimal.kept == 0) {
+    // No significant digit yet, but after the point a leading zero moves it.
+    const std::size_t zeros = leadingZeros(digits);
+    if (!beforePoint) {
+      decimal.pointAfter = saturatingAdd(decimal.pointAfter, -static_cast<std::int64_t>(zeros));
+    }
+    digits.remove_prefix(zeros);
   }
-  if (decimal.kept < kKeptDigits) {
-    decimal.digits[decimal.kept++] = static_cast<char>('0' + digit);
-  } else if (digit != 0) {
+  const std::size_t keep = std::min(digits.size(), kKeptDigits - decimal.kept);
+  digits.copy(decimal.digits.data() + decimal.kept, keep);
+  decimal.kept += keep;
+  if (!decimal.droppedNonZero && digits.find_first_not_of('0', keep) != std::string_view::npos) {
     decimal.droppedNonZero = true;
   }
-  if (beforePoint) decimal.pointAfter = saturatingAdd(decimal.pointAfter, 1);
+  if (beforePoint) {
+    decimal.pointAfter =
+        saturatingAdd(decimal.pointAfter, static_cast<std::int64_t>(digits.size()));
+  }
 }
 
 // False when an "e" is not followed by a digit.
 bool scanExponent(Typing& typing, Decimal& decimal) {
   if (!takeOneOf(typing, "eE")) return true;
   const bool negative = takeSign(typing);
-  std::int64_t exponent = 0;
-  const bool anyDigit = takeDigits(typing, [&](int digit) {
-                          // Stays below kCountLimit: once this large it no
-                          // longer changes which double the text names.
-                          if (exponent < kCountLimit / 10) exponent = exponent * 10 + digit;
+  // Stays below kCountLimit: once this large it no longer changes which
+  // double the text names.
+  std::uint64_t exponent = 0;
+  const bool anyDigit = takeDigits(typing, [&](std::string_view digits) {
+                          accumulate(exponent, digits, kCountLimit / 10);
                         }) > 0;
-  decimal.pointAfter = saturatingAdd(decimal.pointAfter, negative ? -exponent : exponent);
+  const auto signedExponent = static_cast<std::int64_t>(exponent);
+  decimal.pointAfter =
+      saturatingAdd(decimal.pointAfter, negative ? -signedExponent : signedExponent);
   return anyDigit;
 }
 
@@ -217,9 +220,10 @@ bool toDouble(const Decimal& decimal, double& value) {
 ReadStatus scanFactor(Typing& typing, float& value) {
   Decimal decimal;
   decimal.negative = takeSign(typing);
-  std::size_t digits = takeDigits(typing, [&](int digit) { addDigit(decimal, digit, true); });
+  std::size_t digits =
+      takeDigits(typing, [&](std::string_view run) { addDigits(decimal, run, true); });
   if (takeOneOf(typing, ".")) {
-    digits += takeDigits(typing, [&](int digit) { addDigit(decimal, digit, false); });
+    digits += takeDigits(typing, [&](std::string_view run) { addDigits(decimal, run, false); });
   }
   if (digits == 0 || !scanExponent(typing, decimal)) return ReadStatus::Invalid;
   double wide = 0.0;
@@ -253,7 +257,14 @@ ReadStatus readFactor(Console& console, float& target) {
 
 void discardRestOfLine(Console& console) {
   Typing typing = typingOf(console);
-  for (int c = typing.take(); c != kEnd && c != '\n'; c = typing.take()) {
+  while (typing.peek() != kEnd) {
+    std::string_view& pending = typing.input.pending;
+    const std::size_t lineEnd = pending.find('\n');
+    if (lineEnd != std::string_view::npos) {
+      pending.remove_prefix(lineEnd + 1);
+      return;
+    }
+    pending = {};
   }
 }
 

@@ -2,6 +2,7 @@
 // and showing the system's texts.
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <string_view>
 
@@ -13,6 +14,12 @@ namespace loomledger {
 // without any terminal there is nothing to wait for and it returns at once.
 // A key that sends several bytes (cursor and function keys) is taken whole.
 void waitForTerminalKey();
+
+// Reads up to `size` bytes of standard input into `data`, as an Input's
+// `read` (its `source` unused): how many, 0 at its end, or -1 with errno set.
+// Windows reads it in text mode, as its C library does: CR LF arrives as LF,
+// and Ctrl-Z ends it.
+std::ptrdiff_t readStandardInput(void* source, char* data, std::size_t size);
 
 // Writes the system's text `text`, in UTF-8, to the program's standard
 // output `out`. A Windows console shows bytes in a code page of its own, so

@@ -190,6 +190,10 @@ void waitForTerminalKey() {
   if (!inputIsTerminal) ::close(fd);
 }
 
+std::ptrdiff_t readStandardInput(void* /*source*/, char* data, std::size_t size) {
+  return ::read(STDIN_FILENO, data, size);
+}
+
 // The system's texts here are the C library's, in the program's C locale:
 // plain ASCII, written as they are.
 void showSystemText(std::ostream& out, std::string_view text) { out << text; }

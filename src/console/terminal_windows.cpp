@@ -1,5 +1,8 @@
+#include <io.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <climits>
 #include <ios>
 #include <string>
 
@@ -99,6 +102,12 @@ void waitForTerminalKey() {
     if (single.active) consumeOneKey(input);
   }
   if (!inputIsConsole) ::CloseHandle(input);
+}
+
+// Standard input is in text mode unless the program asks otherwise, so _read
+// turns CR LF into LF and ends at Ctrl-Z, as reading through C's stdin did.
+std::ptrdiff_t readStandardInput(void* /*source*/, char* data, std::size_t size) {
+  return ::_read(0, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
 }
 
 void showSystemText(std::ostream& out, std::string_view text) {

@@ -142,7 +142,8 @@ TEST(EditMenus, EndOfInputAtAValuePromptKeepsTheValue) {
   for (const ValueCase& item : kValueItems) {
     SCOPED_TRACE(item.prompt);
     PriceBook book = before;
-    std::istringstream in(std::to_string(item.choice) + "\n   ");
+    const std::string typed = std::to_string(item.choice) + "\n   ";
+    Input in = textInput(typed);
     std::ostringstream out;
     Console console{in, out, nullptr};
     EXPECT_EQ(item.run(console, book), Flow::InputEnded);

@@ -62,7 +62,7 @@ std::ostringstream* gTableOutput = nullptr;
 void markKeyPress() { *gTableOutput << "<key>"; }
 
 std::string tableOutput(const PriceBook& book) {
-  std::istringstream in;
+  Input in = textInput("");
   std::ostringstream out;
   gTableOutput = &out;
   Console console{in, out, &markKeyPress};

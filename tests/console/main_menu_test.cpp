@@ -93,13 +93,13 @@ int gPausesWithLostOutput = 0;
 // Once nothing reaches the keeper, a pause would wait for a key the keeper has
 // no reason to press, and any choice still typed is not the keeper's answer.
 TEST(MainMenu, ActsOnNothingOnceTheOutputIsLost) {
-  std::istringstream in("5\n5\n8\n");
+  Input in = textInput("5\n5\n8\n");
   std::ostream lost(nullptr);  // every write fails
   Console console{in, lost, [] { ++gPausesWithLostOutput; }};
   runLoomledger(console);
   EXPECT_TRUE(outputLost(console));
   EXPECT_EQ(gPausesWithLostOutput, 0);
-  EXPECT_EQ(in.rdbuf()->in_avail(), 6) << "no choice was read";
+  EXPECT_EQ(in.pending.size(), 6u) << "no choice was read";
 }
 
 }  // namespace

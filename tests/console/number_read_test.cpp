@@ -29,14 +29,13 @@ struct ReadCase {
 template <typename T, typename Reader>
 void checkRead(const ReadCase<T>& c, T initial, Reader read) {
   SCOPED_TRACE(c.input.substr(0, 60));
-  std::istringstream in(c.input);
+  Input in = textInput(c.input);
   std::ostringstream out;
   Console console{in, out, nullptr};
   T target = initial;
   EXPECT_EQ(read(console, target), c.status);
   EXPECT_EQ(target, c.value);
-  in.clear();
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.left);
+  EXPECT_EQ(in.pending, c.left);
 }
 
 TEST(ReadInteger, FollowsTheDecimalGrammar) {
@@ -157,7 +156,7 @@ TEST(ReadInteger, FlushesTheOutputOnlyBeforeAWait) {
   testing::TempDir dir;
   const std::filesystem::path shown = dir.path / "shown";
   std::ofstream out(shown);
-  std::istringstream in("1 2");
+  Input in = textInput("1 2");
   Console console{in, out, nullptr};
   writeText(console, "prompt: ");
   std::int32_t target = 0;
@@ -168,18 +167,18 @@ TEST(ReadInteger, FlushesTheOutputOnlyBeforeAWait) {
 }
 
 TEST(ReadInteger, ReadsNothingOnceTheOutputIsLost) {
-  std::istringstream in("5\n");
+  Input in = textInput("5\n");
   std::ostream lost(nullptr);  // every write fails
   Console console{in, lost, nullptr};
   writeText(console, "prompt: ");
   std::int32_t target = kUntouched;
   EXPECT_EQ(readInteger(console, target), ReadStatus::EndOfInput);
   EXPECT_EQ(target, kUntouched);
-  EXPECT_EQ(in.rdbuf()->in_avail(), 2) << "nothing was read";
+  EXPECT_EQ(in.pending.size(), 2u) << "nothing was read";
 }
 
 TEST(DiscardRestOfLine, DropsThroughTheLineEnd) {
-  std::istringstream in("x12 junk\n5\n");
+  Input in = textInput("x12 junk\n5\n");
   std::ostringstream out;
   Console console{in, out, nullptr};
   discardRestOfLine(console);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
@@ -72,6 +75,26 @@ TEST(TerminalEndOfInput, CtrlDAfterAValueHandsItOverFirst) {
   EXPECT_NE(session.readUntil("4) Return to Main Menu").find("1) Hemp : 12\r\n"),
             std::string::npos);
   EXPECT_TRUE(exitedCleanly(session.waitForExit()));
+}
+
+// A terminal that goes away while SIGHUP is ignored (a closed window under
+// nohup) fails the read instead of ending it: the program says so and fails,
+// as when the output is lost.
+TEST(TerminalEndOfInput, TerminalGoneWithHangUpIgnoredEndsTheRunWithTheReason) {
+  TempDir dir;
+  testing::PtyStart start;
+  start.errorFile = dir.path / "errors";
+  start.ignoreHangUp = true;
+  PtySession session(dir.path, start);
+  typeAfter(session, kMenuEnd, "1\n");
+  ASSERT_NE(session.readUntil("4) Return to Main Menu").find("4) Return"), std::string::npos);
+  session.readFor(kSilenceMs);
+  ::close(std::exchange(session.master, -1));
+  const int status = session.waitForExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  std::ifstream errors(start.errorFile);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(errors), {}),
+            "loomledger: cannot read the input: Input/output error\n");
 }
 
 }  // namespace

@@ -194,7 +194,9 @@ TEST(TerminalPause, TakesTheKeyFromTheTerminalWhenInputIsRedirected) {
   TempDir dir;
   const auto input = dir.path / "choices.txt";
   std::ofstream(input) << "5\n8\n";
-  PtySession session(dir.path, input);
+  testing::PtyStart start;
+  start.inputFile = input;
+  PtySession session(dir.path, start);
   ASSERT_NE(session.readUntil(kPause).find(kPause), std::string::npos);
   session.readFor(kSilenceMs);
   EXPECT_TRUE(session.running());

@@ -73,7 +73,7 @@ TEST_F(PriceFileTest, SaveFailingHalfWayKeepsTheOldFile) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{10, 10};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::istringstream in;
+    Input in = textInput("");
     std::ostringstream out;
     Console console{in, out, nullptr};
     savePrices(console, PriceBook{}, file);
@@ -373,7 +373,7 @@ TEST_F(PriceFileTest, OddFilesAreNeitherLoadedNorReplaced) {
 }
 
 TEST_F(PriceFileTest, ConsoleMessages) {
-  std::istringstream in;
+  Input in = textInput("");
   std::ostringstream out;
   Console console{in, out, nullptr};
   PriceBook book;

@@ -15,7 +15,7 @@ void countKeyPress() { ++gKeyPresses; }
 
 std::string runDialogue(const std::string& input, int* pauses) {
   gKeyPresses = 0;
-  std::istringstream in(input);
+  Input in = textInput(input);
   std::ostringstream out;
   Console console{in, out, &countKeyPress};
   runLoomledger(console);
@@ -24,7 +24,7 @@ std::string runDialogue(const std::string& input, int* pauses) {
 }
 
 std::string runMenu(Flow (*menu)(Console&, PriceBook&), PriceBook& book, const std::string& input) {
-  std::istringstream in(input);
+  Input in = textInput(input);
   std::ostringstream out;
   Console console{in, out, &countKeyPress};
   menu(console, book);

@@ -32,4 +32,8 @@ struct OutputTarget {
 ProgramResult runProgram(const std::string& input, const std::filesystem::path& directory,
                          OutputTarget target);
 
+// POSIX systems only: standard input is the open descriptor `fd` (the test
+// keeps and closes its own copy), or closed where `fd` is -1.
+ProgramResult runProgramReading(int fd, const std::filesystem::path& directory);
+
 }  // namespace loomledger::testing

@@ -19,7 +19,11 @@ constexpr int kTimeLimitMs = 20000;
 [[noreturn]] void execProgram(int inputFd, int outputFd, int errorFd,
                               const std::filesystem::path& directory, bool ignoreBrokenPipe) {
   ::setsid();  // away from any controlling terminal
-  ::dup2(inputFd, STDIN_FILENO);
+  if (inputFd >= 0) {
+    ::dup2(inputFd, STDIN_FILENO);
+  } else {
+    ::close(STDIN_FILENO);
+  }
   ::dup2(outputFd, STDOUT_FILENO);
   ::dup2(errorFd, STDERR_FILENO);
   ::signal(SIGPIPE, ignoreBrokenPipe ? SIG_IGN : SIG_DFL);
@@ -52,18 +56,7 @@ bool readUntilClosed(std::array<pollfd, 2> sources, std::array<std::string*, 2> 
   return true;
 }
 
-}  // namespace
-
-ProgramResult runProgram(const std::string& input, const std::filesystem::path& directory) {
-  return runProgram(input, directory, OutputTarget{});
-}
-
-ProgramResult runProgram(const std::string& input, const std::filesystem::path& directory,
-                         OutputTarget target) {
-  std::FILE* inputFile = std::tmpfile();
-  std::fwrite(input.data(), 1, input.size(), inputFile);
-  std::fflush(inputFile);
-  std::rewind(inputFile);
+ProgramResult runWith(int inputFd, const std::filesystem::path& directory, OutputTarget target) {
   int outputPipe[2];
   int errorPipe[2];
   if (::pipe(outputPipe) != 0 || ::pipe(errorPipe) != 0) return {};
@@ -71,12 +64,11 @@ ProgramResult runProgram(const std::string& input, const std::filesystem::path& 
   if (child == 0) {
     ::close(outputPipe[0]);
     ::close(errorPipe[0]);
-    execProgram(::fileno(inputFile), target.fd >= 0 ? target.fd : outputPipe[1], errorPipe[1],
-                directory, target.ignoreBrokenPipe);
+    execProgram(inputFd, target.fd >= 0 ? target.fd : outputPipe[1], errorPipe[1], directory,
+                target.ignoreBrokenPipe);
   }
   ::close(outputPipe[1]);
   ::close(errorPipe[1]);
-  std::fclose(inputFile);
   ProgramResult result;
   const bool finished =
       readUntilClosed({pollfd{outputPipe[0], POLLIN, 0}, {errorPipe[0], POLLIN, 0}},
@@ -91,6 +83,27 @@ ProgramResult runProgram(const std::string& input, const std::filesystem::path& 
   result.exitCode = result.exited ? WEXITSTATUS(status) : -1;
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return result;
+}
+
+}  // namespace
+
+ProgramResult runProgram(const std::string& input, const std::filesystem::path& directory) {
+  return runProgram(input, directory, OutputTarget{});
+}
+
+ProgramResult runProgram(const std::string& input, const std::filesystem::path& directory,
+                         OutputTarget target) {
+  std::FILE* inputFile = std::tmpfile();
+  std::fwrite(input.data(), 1, input.size(), inputFile);
+  std::fflush(inputFile);
+  std::rewind(inputFile);
+  const ProgramResult result = runWith(::fileno(inputFile), directory, target);
+  std::fclose(inputFile);
+  return result;
+}
+
+ProgramResult runProgramReading(int fd, const std::filesystem::path& directory) {
+  return runWith(fd, directory, OutputTarget{});
 }
 
 }  // namespace loomledger::testing

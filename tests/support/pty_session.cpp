@@ -26,16 +26,19 @@ namespace {
 constexpr int kPatienceMs = 10000;
 
 [[noreturn]] void execProgram(int slave, const std::filesystem::path& directory,
-                              const std::filesystem::path& inputFile) {
+                              const PtyStart& start) {
   ::setpgid(0, 0);
   // Taking the foreground from the shell's group: this group is not in the
   // foreground yet, so the terminal would stop it for asking.
   ::signal(SIGTTOU, SIG_IGN);
   ::tcsetpgrp(slave, ::getpid());
   ::signal(SIGTTOU, SIG_DFL);
-  const int input = inputFile.empty() ? slave : ::open(inputFile.c_str(), O_RDONLY);
+  const int input = start.inputFile.empty() ? slave : ::open(start.inputFile.c_str(), O_RDONLY);
   ::dup2(input, STDIN_FILENO);
   ::dup2(slave, STDOUT_FILENO);
+  if (!start.errorFile.empty()) {
+    ::dup2(::open(start.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+  }
   if (::chdir(directory.c_str()) == 0) execBuiltProgram();
   ::_exit(127);
 }
@@ -49,16 +52,17 @@ void report(int fd, const void* data, std::size_t size) {
 // What an interactive shell does for one job: lead the terminal's session,
 // start the program in a process group of its own in the foreground, report
 // its stops, and end as it ends.
-[[noreturn]] void runShell(int slave, const std::filesystem::path& directory,
-                           const std::filesystem::path& inputFile, int reports) {
+[[noreturn]] void runShell(int slave, const std::filesystem::path& directory, const PtyStart& start,
+                           int reports) {
   ::setsid();
+  if (start.ignoreHangUp) ::signal(SIGHUP, SIG_IGN);
   ::ioctl(slave, TIOCSCTTY, 0);
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);  // Ctrl-\ leaves no core file behind
   const pid_t program = ::fork();
   if (program == 0) {
     ::close(reports);
-    execProgram(slave, directory, inputFile);
+    execProgram(slave, directory, start);
   }
   ::setpgid(program, program);
   report(reports, &program, sizeof program);
@@ -78,15 +82,14 @@ void report(int fd, const void* data, std::size_t size) {
 
 }  // namespace
 
-PtySession::PtySession(const std::filesystem::path& directory,
-                       const std::filesystem::path& inputFile) {
+PtySession::PtySession(const std::filesystem::path& directory, const PtyStart& start) {
   int reports[2];
   if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || ::pipe(reports) != 0) return;
   shell = ::fork();
   if (shell == 0) {
     ::close(master);
     ::close(reports[0]);
-    runShell(slave, directory, inputFile, reports[1]);
+    runShell(slave, directory, start, reports[1]);
   }
   ::close(reports[1]);
   stops = reports[0];

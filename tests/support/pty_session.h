@@ -23,12 +23,18 @@ inline constexpr int kSilenceMs = 300;
 // The raw waitpid status of a program that exited with status 0.
 inline bool exitedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
+// How the program is started, where not as from an interactive shell.
+struct PtyStart {
+  std::filesystem::path inputFile;  // standard input, in place of the terminal
+  std::filesystem::path errorFile;  // standard error, in place of the test's own
+  bool ignoreHangUp = false;        // SIGHUP ignored, the program's and its shell's,
+                                    // as under nohup or a wrapper that catches it
+};
+
 struct PtySession {
-  // Starts the program with the terminal as its controlling terminal and its
-  // output; standard input is the terminal too, or the file `inputFile` when
-  // one is named.
-  explicit PtySession(const std::filesystem::path& directory,
-                      const std::filesystem::path& inputFile = {});
+  // Starts the program with the terminal as its controlling terminal, its
+  // standard input and its output, except where `start` says otherwise.
+  explicit PtySession(const std::filesystem::path& directory, const PtyStart& start = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
