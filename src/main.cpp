@@ -1,10 +1,10 @@
 #include <array>
-#include <cstring>
 #include <iostream>
 
 #include "console/console.h"
 #include "console/main_menu.h"
 #include "console/terminal.h"
+#include "storage/error_text.h"
 
 int main() {
   // The output is flushed by the readers themselves, and only before a wait.
@@ -18,13 +18,13 @@ int main() {
   loomledger::runLoomledger(console);
   int status = 0;
   if (input.error != 0) {
-    std::cerr << "loomledger: cannot read the input: " << std::strerror(input.error)
+    std::cerr << "loomledger: cannot read the input: " << loomledger::errorText(input.error)
               << '\n';
     status = 1;
   }
   if (loomledger::outputLost(console)) {
     std::cerr << "loomledger: cannot write the output: "
-              << std::strerror(console.outputError) << '\n';
+              << loomledger::errorText(console.outputError) << '\n';
     status = 1;
   }
   return status;

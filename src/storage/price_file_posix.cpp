@@ -5,11 +5,11 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "storage/error_text.h"
 #include "storage/price_file.h"
 #include "storage/price_image.h"
 
@@ -35,7 +35,7 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
 
 bool fail(std::string& reason) {
-  reason = std::strerror(errno);
+  reason = errorText(errno);
   return false;
 }
 
