@@ -8,18 +8,18 @@ namespace loomledger {
 
 namespace {
 
-constexpr std::size_t kBuyingOffset = 4 * kIngredientCount;
-constexpr std::size_t kSellingOffset = kBuyingOffset + 4;
+constexpr std::size_t kBuyingOffset = kPriceWordSize * kIngredientCount;
+constexpr std::size_t kSellingOffset = kBuyingOffset + kPriceWordSize;
 
 void putWord(PriceImage& image, std::size_t offset, std::uint32_t word) {
-  for (std::size_t i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < kPriceWordSize; ++i) {
     image[offset + i] = static_cast<unsigned char>(word >> (8 * i));
   }
 }
 
 std::uint32_t getWord(const PriceImage& image, std::size_t offset) {
   std::uint32_t word = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < kPriceWordSize; ++i) {
     word |= static_cast<std::uint32_t>(image[offset + i]) << (8 * i);
   }
   return word;
@@ -30,7 +30,7 @@ std::uint32_t getWord(const PriceImage& image, std::size_t offset) {
 PriceImage encodePriceBook(const PriceBook& book) {
   PriceImage image{};
   for (std::size_t i = 0; i < kIngredientCount; ++i) {
-    putWord(image, 4 * i, static_cast<std::uint32_t>(book.costs[i]));
+    putWord(image, kPriceWordSize * i, static_cast<std::uint32_t>(book.costs[i]));
   }
   putWord(image, kBuyingOffset, std::bit_cast<std::uint32_t>(book.buyingFactor));
   putWord(image, kSellingOffset, std::bit_cast<std::uint32_t>(book.sellingFactor));
@@ -40,7 +40,7 @@ PriceImage encodePriceBook(const PriceBook& book) {
 PriceBook decodePriceBook(const PriceImage& image) {
   PriceBook book;
   for (std::size_t i = 0; i < kIngredientCount; ++i) {
-    book.costs[i] = static_cast<std::int32_t>(getWord(image, 4 * i));
+    book.costs[i] = static_cast<std::int32_t>(getWord(image, kPriceWordSize * i));
   }
   book.buyingFactor = std::bit_cast<float>(getWord(image, kBuyingOffset));
   book.sellingFactor = std::bit_cast<float>(getWord(image, kSellingOffset));

@@ -7,16 +7,26 @@
 //       72     4  IEEE-754 single      sellingFactor
 //
 // The end prices are never stored; they are recomputed from these.
+//
+// The layout is fixed: files saved by every earlier version must load, and
+// other builds read the same bytes. A change to the price book that would
+// change it stops the build at the static_assert below.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <limits>
 
 #include "pricing/price_book.h"
 
 namespace loomledger {
 
-inline constexpr std::size_t kPriceImageSize = 76;
+// Every cost and factor is one 32-bit word.
+inline constexpr std::size_t kPriceWordSize = 4;
+inline constexpr std::size_t kPriceImageSize = kPriceWordSize * (kIngredientCount + 2);
+static_assert(kPriceImageSize == 76, "the price file's layout is fixed: saved files must load");
+static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == kPriceWordSize,
+              "factors are stored as IEEE-754 single-precision words");
 
 using PriceImage = std::array<unsigned char, kPriceImageSize>;
 

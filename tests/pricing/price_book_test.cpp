@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <iterator>
 
 namespace loomledger {
 namespace {
@@ -30,11 +31,12 @@ TEST(PriceBook, SettingOneCostLeavesEverythingElse) {
 }
 
 TEST(Ingredient, LabelsInFileOrder) {
-  const char* expected[kIngredientCount] = {
+  const char* expected[] = {
       "Hemp",      "Old Man's Beard", "Lorandite",   "Leushite",      "Tellurium",   "Chalcocite",
       "Serandite", "Papagoite",       "Sincosite",   "Red Dye",       "Yellow Dye",  "Blue Dye",
       "Green Dye", "Kraken's Blood",  "Basic Labor", "Skilled Labor", "Expert Labor"};
-  for (std::size_t i = 0; i < kIngredientCount; ++i) {
+  static_assert(std::size(expected) == kIngredientCount, "a label for each ingredient");
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(ingredientLabel(static_cast<Ingredient>(i)), expected[i]);
   }
 }

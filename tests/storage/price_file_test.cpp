@@ -48,6 +48,7 @@ TEST_F(PriceFileTest, LoadsAsMuchAsTheFileHolds) {
   before.buyingFactor = 4.0f;
   before.sellingFactor = 5.0f;
   const Bytes old = asBytes(encodePriceBook(before));
+  static_assert(kPriceImageSize == 76, "the sizes below are the file's fixed layout");
   for (std::size_t size : {0, 1, 5, 68, 72, 75, 76}) {
     SCOPED_TRACE(size);
     writeFile(saved.substr(0, size));
@@ -61,15 +62,17 @@ TEST_F(PriceFileTest, LoadsAsMuchAsTheFileHolds) {
 // The same worked out by hand: 17 costs, then two of the buying factor's
 // four bytes, its low half; the rest stays as it was.
 TEST_F(PriceFileTest, SeventyBytesSetTheCostsAndHalfTheBuyingFactor) {
+  constexpr char kCosts = 17;
+  static_assert(kCosts == kIngredientCount, "the file's layout is fixed");
   Bytes bytes;
-  for (char cost = 0; cost < 17; ++cost) bytes += Bytes{cost, 0, 0, 0};
+  for (char cost = 0; cost < kCosts; ++cost) bytes += Bytes{cost, 0, 0, 0};
   bytes += Bytes(2, 0x66);
   writeFile(bytes);
   ASSERT_EQ(fileBytes().size(), 70u);
   PriceBook book;  // a buying factor of 1.0, 0x3F800000
   std::string reason;
   ASSERT_TRUE(loadPriceFile(file, book, reason)) << reason;
-  for (std::int32_t i = 0; i < 17; ++i) EXPECT_EQ(book.costs[static_cast<std::size_t>(i)], i);
+  for (std::int32_t i = 0; i < kCosts; ++i) EXPECT_EQ(book.costs[static_cast<std::size_t>(i)], i);
   EXPECT_EQ(book.buyingFactor, 0x1.00CCCCp0f);  // 0x3F806666
   EXPECT_EQ(book.sellingFactor, 1.0f);
 }
