@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   in.buffer = buffer;
   std::ostringstream out;
   Console console{in, out, &noKeyToWaitFor};
-  runLoomledger(console);
+  runLoomledger(console, kPriceFileName);
   fuzz::require(out.str().size() <= kStartUp + kMostPerChoice * ((size + 1) / 2),
                 "output in proportion to input");
   fuzz::require(!typing.readAfterFailure, "nothing is read after a failed read");

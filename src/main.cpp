@@ -5,6 +5,7 @@
 #include "console/main_menu.h"
 #include "console/terminal.h"
 #include "storage/error_text.h"
+#include "storage/price_file.h"
 
 int main() {
   // The output is flushed by the readers themselves, and only before a wait.
@@ -15,7 +16,7 @@ int main() {
   input.buffer = typed;
   loomledger::Console console{input, std::cout, &loomledger::waitForTerminalKey,
                               &loomledger::showSystemText};
-  loomledger::runLoomledger(console);
+  loomledger::runLoomledger(console, loomledger::kPriceFileName);
   int status = 0;
   if (input.error != 0) {
     std::cerr << "loomledger: cannot read the input: " << loomledger::errorText(input.error)

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "storage/price_file.h"
+
 namespace loomledger {
 
 namespace {

@@ -6,15 +6,12 @@
 
 #include "console/console.h"
 #include "pricing/price_book.h"
-#include "storage/price_file.h"
 
 namespace loomledger {
 
-void savePrices(Console& console, const PriceBook& book,
-                const std::filesystem::path& file = kPriceFileName);
+void savePrices(Console& console, const PriceBook& book, const std::filesystem::path& file);
 
 // Shows nothing but its message: the end prices change when next shown.
-void loadPrices(Console& console, PriceBook& book,
-                const std::filesystem::path& file = kPriceFileName);
+void loadPrices(Console& console, PriceBook& book, const std::filesystem::path& file);
 
 }  // namespace loomledger

@@ -13,6 +13,7 @@ namespace {
 
 // Everything the keeper's session works on, alive until the program ends.
 struct Ledger {
+  const std::filesystem::path& priceFile;
   PriceBook book;
   EndPriceList endPrices;
 };
@@ -44,10 +45,10 @@ Flow chooseMainItem(Console& console, Ledger& ledger, std::int32_t choice) {
       showEndPrices(console, ledger.book, ledger.endPrices);
       return Flow::Stay;
     case 6:
-      savePrices(console, ledger.book);
+      savePrices(console, ledger.book, ledger.priceFile);
       return Flow::Stay;
     case 7:
-      loadPrices(console, ledger.book);
+      loadPrices(console, ledger.book, ledger.priceFile);
       return Flow::Stay;
     default:
       return Flow::Leave;
@@ -56,8 +57,8 @@ Flow chooseMainItem(Console& console, Ledger& ledger, std::int32_t choice) {
 
 }  // namespace
 
-void runLoomledger(Console& console) {
-  Ledger ledger;
+void runLoomledger(Console& console, const std::filesystem::path& priceFile) {
+  Ledger ledger{priceFile, PriceBook{}, EndPriceList{}};
   writeText(console,
             "Welcome to the Loomledger, the weavery's price book.\n"
             "Made for the keeper of the weavery.\n\n");

@@ -5,7 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include "storage/price_file.h"
 #include "support/dialogue.h"
+#include "support/temp_dir.h"
 
 namespace loomledger {
 namespace {
@@ -96,7 +98,8 @@ TEST(MainMenu, ActsOnNothingOnceTheOutputIsLost) {
   Input in = textInput("5\n5\n8\n");
   std::ostream lost(nullptr);  // every write fails
   Console console{in, lost, [] { ++gPausesWithLostOutput; }};
-  runLoomledger(console);
+  const testing::TempDir dir;
+  runLoomledger(console, dir.path / kPriceFileName);
   EXPECT_TRUE(outputLost(console));
   EXPECT_EQ(gPausesWithLostOutput, 0);
   EXPECT_EQ(in.pending.size(), 6u) << "no choice was read";

@@ -3,6 +3,8 @@
 #include <sstream>
 
 #include "console/main_menu.h"
+#include "storage/price_file.h"
+#include "support/temp_dir.h"
 
 namespace loomledger::testing {
 
@@ -18,7 +20,8 @@ std::string runDialogue(const std::string& input, int* pauses) {
   Input in = textInput(input);
   std::ostringstream out;
   Console console{in, out, &countKeyPress};
-  runLoomledger(console);
+  const TempDir dir;
+  runLoomledger(console, dir.path / kPriceFileName);
   if (pauses != nullptr) *pauses = gKeyPresses;
   return out.str();
 }

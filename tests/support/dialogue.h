@@ -28,7 +28,9 @@ inline constexpr std::string_view kMainMenu =
 inline constexpr std::string_view kInvalid = "\nThat is an invalid number. Please try again.\n";
 
 // The whole output of a run from start-up with `input` as the keeper's
-// typing; key-press pauses return at once and are counted in `pauses`.
+// typing; key-press pauses return at once and are counted in `pauses`. The
+// price file is kept in a fresh folder of the run's own, so the run starts
+// without one whatever folder the tests run in.
 std::string runDialogue(const std::string& input, int* pauses = nullptr);
 
 // Runs one menu on `book` with `input` as the keeper's typing; returns its
