@@ -26,16 +26,38 @@ struct ReadCase {
   const char* left;  // what remains in the input
 };
 
+// Hands over the typing a byte at a time, as a terminal may, so that every
+// number is read across the ends of the input's buffer.
+std::ptrdiff_t readOneByte(void* source, char* data, std::size_t /*size*/) {
+  auto& rest = *static_cast<std::string_view*>(source);
+  if (rest.empty()) return 0;
+  data[0] = rest.front();
+  rest.remove_prefix(1);
+  return 1;
+}
+
 template <typename T, typename Reader>
 void checkRead(const ReadCase<T>& c, T initial, Reader read) {
   SCOPED_TRACE(c.input.substr(0, 60));
-  Input in = textInput(c.input);
-  std::ostringstream out;
-  Console console{in, out, nullptr};
-  T target = initial;
-  EXPECT_EQ(read(console, target), c.status);
-  EXPECT_EQ(target, c.value);
-  EXPECT_EQ(in.pending, c.left);
+  for (const bool byteByByte : {false, true}) {
+    SCOPED_TRACE(byteByByte ? "a byte at a time" : "all at once");
+    std::string_view rest = c.input;
+    char buffer[1];
+    Input in = textInput(byteByByte ? std::string_view() : rest);
+    if (byteByByte) {
+      in.read = readOneByte;
+      in.source = &rest;
+      in.buffer = buffer;
+    } else {
+      rest = {};
+    }
+    std::ostringstream out;
+    Console console{in, out, nullptr};
+    T target = initial;
+    EXPECT_EQ(read(console, target), c.status);
+    EXPECT_EQ(target, c.value);
+    EXPECT_EQ(std::string(in.pending) + std::string(rest), c.left);
+  }
 }
 
 TEST(ReadInteger, FollowsTheDecimalGrammar) {
@@ -63,6 +85,15 @@ TEST(ReadInteger, FailureLeavesTargetUnchanged) {
       {"2147483648\n", ReadStatus::Invalid, kUntouched, "\n"},
       {"-2147483649\n", ReadStatus::Invalid, kUntouched, "\n"},
       {"99999999999999999999999\n", ReadStatus::Invalid, kUntouched, "\n"},
+      // One sign only: a second is not part of the number.
+      {"--5\n", ReadStatus::Invalid, kUntouched, "-5\n"},
+      {"+-5\n", ReadStatus::Invalid, kUntouched, "-5\n"},
+      {"-+5\n", ReadStatus::Invalid, kUntouched, "+5\n"},
+      // Past 64 bits, where a running value that wrapped would read 5 or 0.
+      {"18446744073709551621\n", ReadStatus::Invalid, kUntouched, "\n"},
+      {"-18446744073709551621\n", ReadStatus::Invalid, kUntouched, "\n"},
+      {"18446744073709551616\n", ReadStatus::Invalid, kUntouched, "\n"},
+      {"36893488147419103237\n", ReadStatus::Invalid, kUntouched, "\n"},
       {"", ReadStatus::EndOfInput, kUntouched, ""},
       {" \n\n  ", ReadStatus::EndOfInput, kUntouched, ""},
   };
@@ -91,6 +122,11 @@ TEST(ReadFactor, FollowsTheDecimalGrammar) {
       // float, but the double rounds it to 1 + 2^-24, a tie that then goes
       // to even: 1.
       {"1.000000059604644776130323856\n", ReadStatus::Number, 1.0f, "\n"},
+      // Digits beyond any integer type, in the number and in its exponent,
+      // where a wrapped exponent would read 1e5 or 1e-5.
+      {"18446744073709551621\n", ReadStatus::Number, 0x1p64f, "\n"},
+      {"1000000000000000000000000000000e-30\n", ReadStatus::Number, 1.0f, "\n"},
+      {"1e-18446744073709551621\n", ReadStatus::Number, 0.0f, "\n"},
   };
   for (const auto& c : cases) checkRead(c, kUntouchedFactor, readFactor);
 }
@@ -103,6 +139,12 @@ TEST(ReadFactor, FailureLeavesTargetUnchanged) {
       {"1e\n", ReadStatus::Invalid, kUntouchedFactor, "\n"},
       {"1e+x\n", ReadStatus::Invalid, kUntouchedFactor, "x\n"},
       {"1e400\n", ReadStatus::Invalid, kUntouchedFactor, "\n"},
+      {"1e18446744073709551621\n", ReadStatus::Invalid, kUntouchedFactor, "\n"},
+      // One sign only, before the number and in the exponent.
+      {"--5\n", ReadStatus::Invalid, kUntouchedFactor, "-5\n"},
+      {"+-5\n", ReadStatus::Invalid, kUntouchedFactor, "-5\n"},
+      {"1e--5\n", ReadStatus::Invalid, kUntouchedFactor, "-5\n"},
+      {"1e+-5\n", ReadStatus::Invalid, kUntouchedFactor, "-5\n"},
       {"inf\n", ReadStatus::Invalid, kUntouchedFactor, "inf\n"},
       {"nan\n", ReadStatus::Invalid, kUntouchedFactor, "nan\n"},
       {"\n \n", ReadStatus::EndOfInput, kUntouchedFactor, ""},
