@@ -1,5 +1,5 @@
 #!/bin/sh
-# Usage: check_windows_console_pause.sh WINE PROGRAM.exe
+# Usage: check_windows_console_pause.sh WINE PROGRAM.exe DIALOGUE_H
 # The Windows program's key pause on a real console: Wine draws the console
 # on a pseudo-terminal that tmux keeps, and the test reads the screen as the
 # keeper would see it. The pause must wait, take a letter unechoed and a
@@ -7,6 +7,8 @@
 set -u
 wine=$1
 program=$2
+# The invalid-number message, from the copy the C++ tests share.
+invalid=$(sed -n 's/.*kInvalid = "\\n\(.*\)\\n";$/\1/p' "$3")
 runs=0
 server=""
 directory=$(mktemp -d)
@@ -43,6 +45,8 @@ start() {
 
 keys() { tmux -L "$server" send-keys -t pause "$@"; }
 
+[ -n "$invalid" ] || fail "no invalid-number message in $3"
+
 start
 keys 5 Enter
 wait_for "Press any key to continue"
@@ -58,8 +62,10 @@ sleep 1
 keys 8 Enter
 wait_for "EXITED"
 screen | grep -q z && fail "the key was echoed"
-screen | grep -qF "invalid" && fail "part of the cursor key reached the menu"
+screen | grep -qF -- "$invalid" && fail "part of the cursor key reached the menu"
 screen | grep -qF "EXITED 0" || fail "the program did not end cleanly"
+
+[ -n "$invalid" ] || fail "no invalid-number message in $3"
 
 start
 keys 5 Enter

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "support/dialogue.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -21,6 +22,13 @@ using testing::kPause;
 using testing::kSilenceMs;
 using testing::PtySession;
 using testing::TempDir;
+
+// The invalid-number message as the terminal shows it, between its line ends.
+std::string invalidMessage() {
+  const std::string_view text = testing::kInvalid;
+  const std::size_t first = text.find_first_not_of('\n');
+  return std::string(text.substr(first, text.find_last_not_of('\n') + 1 - first));
+}
 
 // Starts the table and stops at its first pause.
 void showTable(PtySession& session) {
@@ -57,7 +65,7 @@ TEST(TerminalPause, WaitsForAKeyAtEachPage) {
   EXPECT_EQ(after.rfind("\r\nWhat would you like to change?", 0), 0u);  // one blank line
   session.type("8\n");
   const std::string rest = session.readFor(kSilenceMs);
-  EXPECT_EQ(rest.find("invalid"), std::string::npos) << "the key reached the menu: " << rest;
+  EXPECT_EQ(rest.find(invalidMessage()), std::string::npos) << "the key reached the menu: " << rest;
   EXPECT_TRUE(exitedCleanly(session.waitForExit()));
 }
 
@@ -74,6 +82,9 @@ TEST(TerminalPause, TakesEachKeyWhole) {
       {"a lone Esc", "\x1b", false},
       {"F1", "\x1bOP", true},
       {"cursor up", "\x1b[A", true},
+      {"Ctrl-Up, with parameters", "\x1b[1;5A", true},
+      {"Shift-F5, with parameters", "\x1b[15;2~", true},
+      {"an intermediate byte", "\x1b[1 q", true},
       {"the Linux console's F1", "\x1b[[A", true},
       {"Alt-x", "\x1bx", true},
       {"\u00e9", "\xc3\xa9", true},
@@ -93,7 +104,7 @@ TEST(TerminalPause, TakesEachKeyWhole) {
     std::string rest = session.readUntil(kMenuEnd);
     if (!key.choiceMayFollowAtOnce) session.type(quit);
     rest += session.readFor(kSilenceMs);
-    EXPECT_EQ(rest.find("invalid"), std::string::npos) << "part of the key reached the menu";
+    EXPECT_EQ(rest.find(invalidMessage()), std::string::npos) << "part of the key reached the menu";
     EXPECT_TRUE(exitedCleanly(session.waitForExit()));
   }
 }
