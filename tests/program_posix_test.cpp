@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/dialogue.h"
+#include "support/program_command.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
@@ -37,8 +41,23 @@ TEST(Program, LoadingWithoutAFileSaysSoAndKeepsPrices) {
 
 // Every way out, the end of input and choice 8 included, and every save
 // asked for after the output was lost.
-constexpr const char* kRunsThatWriteSomething[] = {"8\n", "", "6\n8\n", "5\n6\n",
-                                                   "1\n1\n5\n4\n6\n"};
+constexpr struct {
+  const char* input;
+  bool saves;  // when the output can be written
+} kRunsThatWriteSomething[] = {
+    {"8\n", false}, {"", false}, {"6\n8\n", true}, {"5\n6\n", true}, {"1\n1\n5\n4\n6\n", true},
+};
+
+// The runs above save where they say, so that a save missing below is the
+// lost output's doing.
+TEST(Program, RunsThatSaveDoSoWhenTheOutputIsWritten) {
+  for (const auto& run : kRunsThatWriteSomething) {
+    SCOPED_TRACE(run.input);
+    TempDir dir;
+    EXPECT_EQ(runProgram(run.input, dir.path).exitCode, 0);
+    EXPECT_EQ(std::filesystem::exists(dir.path / "weavery.dat"), run.saves);
+  }
+}
 
 // Where the output cannot be written, the program says so and fails, unless
 // SIGPIPE, at its default, ends it first as it ends any filter whose reader
@@ -59,15 +78,15 @@ TEST(Program, OutputThatCannotBeWrittenEndsTheRun) {
       {"no reader", false, false, -1, SIGPIPE, ""},
   };
   for (const auto& c : cases) {
-    for (const char* input : kRunsThatWriteSomething) {
-      SCOPED_TRACE(std::string(c.where) + ", input " + input);
+    for (const auto& script : kRunsThatWriteSomething) {
+      SCOPED_TRACE(std::string(c.where) + ", input " + script.input);
       TempDir dir;
       int pipeFds[2] = {-1, -1};
       const int fd = c.toFull ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
                               : (::pipe(pipeFds) == 0 ? pipeFds[1] : -1);
       ASSERT_GE(fd, 0);
       if (pipeFds[0] >= 0) ::close(pipeFds[0]);
-      const auto run = runProgram(input, dir.path, OutputTarget{fd, c.ignoreBrokenPipe});
+      const auto run = runProgram(script.input, dir.path, OutputTarget{fd, c.ignoreBrokenPipe});
       ::close(fd);
       EXPECT_EQ(run.exitCode, c.exitCode);
       EXPECT_EQ(run.signal, c.signal);
@@ -75,6 +94,67 @@ TEST(Program, OutputThatCannotBeWrittenEndsTheRun) {
       EXPECT_FALSE(std::filesystem::exists(dir.path / "weavery.dat"));
     }
   }
+}
+
+// What a save does to the disk, in order, from strace's record of the
+// program's calls: the temporary's creation, its write, its flush to disk
+// and its close, the rename over the file, the folder's flush.
+std::vector<std::string> saveSteps(const std::filesystem::path& trace) {
+  std::vector<std::string> steps;
+  std::string temporary;  // the temporary's descriptor while it is open
+  std::string folder;     // the descriptor of a folder opened for flushing
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t equals = line.rfind(" = ");
+    const std::string result = equals == std::string::npos ? "" : line.substr(equals + 3);
+    const auto callOn = [&](const char* call, const std::string& fd) {
+      return !fd.empty() && line.starts_with(std::string(call) + "(" + fd + ",");
+    };
+    const auto syncOf = [&](const std::string& fd) {
+      return !fd.empty() &&
+             (line.starts_with("fsync(" + fd + ")") || line.starts_with("fdatasync(" + fd + ")") ||
+              line.starts_with("fcntl(" + fd + ", F_FULLFSYNC"));
+    };
+    if (line.starts_with("openat(") && line.find("\"weavery.dat.") != std::string::npos) {
+      temporary = result;
+      steps.push_back("create");
+    } else if (line.starts_with("openat(") && line.find("O_DIRECTORY") != std::string::npos &&
+               line.find("O_PATH") == std::string::npos) {
+      folder = result;
+    } else if (callOn("write", temporary)) {
+      steps.push_back("write");
+    } else if (syncOf(temporary)) {
+      steps.push_back("flush");
+    } else if (line.starts_with("close(" + temporary + ")") && !temporary.empty()) {
+      steps.push_back("close");
+      temporary.clear();
+    } else if (line.starts_with("rename") && line.find("\"weavery.dat\"") != std::string::npos) {
+      steps.push_back("rename");
+    } else if (syncOf(folder)) {
+      steps.push_back("flush folder");
+    }
+  }
+  return steps;
+}
+
+// A save that replaced the file before its new contents were on disk could
+// leave an empty file after a power loss, though its output and its file
+// look the same as a durable one's. The order shows only in the calls the
+// program makes, so they are traced, where strace can trace the program.
+TEST(Program, SaveIsOnDiskBeforeItReplacesTheFile) {
+  if (testing::kProgramCommand[1] != nullptr) GTEST_SKIP() << "the program runs under an emulator";
+  if (std::system("strace -o /dev/null true 2>/dev/null") != 0) GTEST_SKIP() << "no strace here";
+  TempDir dir;
+  const std::string command =
+      "cd '" + dir.path.string() +
+      "' && printf '6\\n8\\n' | strace -o trace -e trace=openat,write,fsync,fdatasync,fcntl,"
+      "close,rename,renameat,renameat2 '" +
+      testing::kProgramCommand[0] + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "weavery.dat"));
+  EXPECT_EQ(
+      saveSteps(dir.path / "trace"),
+      (std::vector<std::string>{"create", "write", "flush", "close", "rename", "flush folder"}));
 }
 
 // A read that fails ends the run as lost output does: the reason on standard
