@@ -20,6 +20,7 @@
 #include "console/file_actions.h"
 #include "storage/price_file.h"
 #include "storage/price_file_fixture.h"
+#include "support/privileges.h"
 
 namespace loomledger {
 namespace {
@@ -52,13 +53,16 @@ TEST_F(PriceFileTest, DirectoryInPlaceOfTheFileFailsBothWays) {
   EXPECT_EQ(entriesInDirectory(), 1u);
 }
 
+// Root may write any folder: as root, the save is tried as an ordinary user.
 TEST_F(PriceFileTest, UnwritableDirectoryFailsTheSave) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any directory";
   std::filesystem::permissions(
       dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  std::string reason;
-  EXPECT_FALSE(savePriceFile(file, sampleBook(), reason));
+  const std::string reason = testing::asUserBoundByPermissions({dir.path}, [&] {
+    std::string why;
+    return savePriceFile(file, sampleBook(), why) ? "saved" : why;
+  });
   EXPECT_EQ(reason, "Permission denied");
+  EXPECT_EQ(entriesInDirectory(), 0u);
 }
 
 // A save cut short (here by a file size limit) must leave the old file whole,

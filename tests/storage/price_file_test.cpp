@@ -125,12 +125,14 @@ TEST_F(PriceFileTest, FailuresLeaveTheBookAndSayWhy) {
   EXPECT_EQ(entriesInDirectory(), 1u);
 }
 
+// Root may write any file: as root, the save is tried as an ordinary user.
 TEST_F(PriceFileTest, ReadOnlyFileStaysProtected) {
-  if (testing::filePermissionsIgnored()) GTEST_SKIP() << "this user may write any file";
   writeFile("keep");
   std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-  std::string reason;
-  EXPECT_FALSE(savePriceFile(file, sampleBook(), reason));
+  const std::string reason = testing::asUserBoundByPermissions({dir.path, file}, [&] {
+    std::string why;
+    return savePriceFile(file, sampleBook(), why) ? "saved" : why;
+  });
   expectOneShortText(reason);
   if (const auto text = testing::permissionRefusedText()) {
     EXPECT_EQ(reason, *text);

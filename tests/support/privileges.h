@@ -1,14 +1,21 @@
-// What the user running the tests may do regardless of file permissions.
+// Trying what file permissions forbid, as a user they bind.
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace loomledger::testing {
 
-// True when read-only files and folders do not stop this user (root on
-// POSIX systems), so tests of that protection have nothing to show.
-bool filePermissionsIgnored();
+// Runs `attempt` as a user bound by file permissions and returns what it
+// returns. That is this user, unless it ignores them (root on POSIX
+// systems): then a child process takes on an ordinary user's identity, once
+// the files and folders in `owned` have been given to that user, so that
+// their permissions are what stops it.
+std::string asUserBoundByPermissions(const std::vector<std::filesystem::path>& owned,
+                                     const std::function<std::string()>& attempt);
 
 // The system's exact text when a file's permissions refuse a save, where it
 // is one text; none where it depends on the system's language and version.

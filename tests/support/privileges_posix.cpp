@@ -1,10 +1,54 @@
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "support/privileges.h"
 
 namespace loomledger::testing {
 
-bool filePermissionsIgnored() { return ::geteuid() == 0; }
+namespace {
+
+// The ordinary user root's tests take on: nobody, on most systems.
+constexpr uid_t kOrdinaryUser = 65534;
+constexpr gid_t kOrdinaryGroup = 65534;
+
+[[noreturn]] void attemptAsOrdinaryUser(int reply, const std::function<std::string()>& attempt) {
+  if (::setgroups(0, nullptr) != 0 || ::setgid(kOrdinaryGroup) != 0 ||
+      ::setuid(kOrdinaryUser) != 0) {
+    ::_exit(1);
+  }
+  const std::string result = attempt();
+  const bool sent =
+      ::write(reply, result.data(), result.size()) == static_cast<ssize_t>(result.size());
+  ::_exit(sent ? 0 : 1);
+}
+
+}  // namespace
+
+std::string asUserBoundByPermissions(const std::vector<std::filesystem::path>& owned,
+                                     const std::function<std::string()>& attempt) {
+  if (::geteuid() != 0) return attempt();
+  for (const auto& path : owned) {
+    if (::lchown(path.c_str(), kOrdinaryUser, kOrdinaryGroup) != 0) return "cannot give away";
+  }
+  int reply[2];
+  if (::pipe(reply) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(reply[0]);
+    attemptAsOrdinaryUser(reply[1], attempt);
+  }
+  ::close(reply[1]);
+  std::string result;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(reply[0], buffer, sizeof buffer)) > 0;) {
+    result.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(reply[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "the ordinary user failed";
+}
 
 std::optional<std::string> permissionRefusedText() { return "Permission denied"; }
 
