@@ -2,8 +2,9 @@
 // peak memory:
 //   - long numbers and long junk lines, against a plain scan of the same bytes;
 //   - a gigabyte of digits at a menu, in a factor and in its exponent, whose
-//     peak resident memory must stay within the bound (the one failure this
-//     benchmark reports, since times vary from machine to machine);
+//     peak resident memory must stay within the bound (since times vary from
+//     machine to machine, the failures this benchmark reports are that bound
+//     and a session that no longer does what its script says);
 //   - a scripted session of some 200 lines, against a minimal program that
 //     writes the same output at once and saves and loads the file once.
 //
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -182,7 +184,25 @@ std::string sessionScript() {
   return script;
 }
 
-double timeSession(const Settings& settings, const std::filesystem::path& directory) {
+// The script picks menu items by number: once the menus change, it must
+// fail here rather than time some other session.
+bool sessionDoesWhatItSays(const std::filesystem::path& output) {
+  std::ifstream in(output, std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  for (const char* step :
+       {"7) Sincosite : 24\n", "5) Kraken's Blood : -24\n", "3) Expert Labor : 24\n",
+        "2) Selling : 0.90\n", "That is an invalid number.", "Sailcloth",
+        "File opened; data saved.\n", "File opened; saved data restored.\n"}) {
+    if (text.find(step) == std::string::npos) {
+      std::fprintf(stderr, "the session script no longer reaches \"%s\"\n", step);
+      return false;
+    }
+  }
+  return true;
+}
+
+// False when the session does not do what its script says.
+bool timeSession(const Settings& settings, const std::filesystem::path& directory) {
   const std::filesystem::path script = directory / "session";
   const std::filesystem::path expected = directory / "expected";
   std::ofstream(script) << sessionScript();
@@ -190,7 +210,7 @@ double timeSession(const Settings& settings, const std::filesystem::path& direct
     // The minimal program writes exactly what the real one does.
     const std::string command =
         "cd '" + directory.string() + "' && setsid '" + settings.program + "' < session > expected";
-    if (std::system(command.c_str()) != 0) return 0;
+    if (std::system(command.c_str()) != 0 || !sessionDoesWhatItSays(expected)) return false;
   }
   std::vector<double> minimal;
   std::vector<double> program;
@@ -203,7 +223,7 @@ double timeSession(const Settings& settings, const std::filesystem::path& direct
   std::printf("\n%-26s %10s %10s %7s\n", "session", "minimal ms", "program ms", "ratio");
   std::printf("%-26s %10.3f %10.3f %7.2f\n", "200 lines, save and load", median(minimal) * 1e3,
               median(program) * 1e3, ratio);
-  return ratio;
+  return true;
 }
 
 bool parse(int argc, char** argv, Settings& settings) {
@@ -244,7 +264,7 @@ int main(int argc, char** argv) {
   std::printf("program: %s\n\n", settings.program.c_str());
   timeLongInputs(settings, directory);
   const bool withinBound = checkMemory(settings, directory);
-  timeSession(settings, directory);
+  const bool sessionSound = timeSession(settings, directory);
   std::filesystem::remove_all(directory);
-  return withinBound ? 0 : 1;
+  return withinBound && sessionSound ? 0 : 1;
 }

@@ -1,8 +1,11 @@
 // The built program, run as its own process with no terminal or console.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "storage/price_file.h"
 #include "support/dialogue.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -95,17 +98,55 @@ TEST(Program, WrittenOutputLeavesStandardErrorEmpty) {
 }
 
 // The whole program through pipes says, byte for byte, what the dialogue
-// says when driven from strings, in the platform's own line ends.
+// says when driven from strings, in the platform's own line ends, along a
+// session that visits every menu, enters entries out of range and no number
+// at all, shows the table, saves and loads. Each step is checked to reach
+// what it is for, so that the session cannot drift into another.
 TEST(Program, WritesWhatTheDialogueSays) {
-  const std::string session =
-      "1\n1\n10\n2\n-26\n3\n1\n13\n8\n4\n2\n1\n5\n3\n1\n7\n4\n4\n1\n1.25\n2\n0.9\n3\n"
-      "5\nabc\n9\n6\n7\n5\n8\n";
+  const std::string invalid(testing::kInvalid);
+  const struct {
+    const char* typed;
+    std::string shows;  // in the output after the steps before it
+  } steps[] = {
+      {"1\n1\n10\n2\n-26\n", "1) Hemp : 10\n2) Old Man's Beard : -26\n"},
+      {"3\n1\n13\n8\n4\n", "1) Lorandite : 13\n"},
+      {"2\n1\n5\n3\n1\n7\n6\n", "1) Red Dye : 5\n2) Yellow Dye : 0\n3) Blue Dye : 1\n"},
+      {"", invalid + "\nWhat costs would you like to edit?\n1) Red Dye : 5\n"},
+      {"3\n3\n7\n4\n", "3) Expert Labor : 7\n"},
+      {"4\n1\n1.25\n2\n0.9\n3\n", "1) Buying : 1.25\n2) Selling : 0.90\n"},
+      {"5\n", "Sailcloth"},
+      {"abc\n9\n", invalid + std::string(kMainMenu) + invalid + std::string(kMainMenu)},
+      {"6\n", "File opened; data saved.\n"},
+      {"7\n", "File opened; saved data restored.\n"},
+      {"5\n8\n", "Sailcloth"},
+  };
+  std::string session;
+  for (const auto& step : steps) session += step.typed;
+  const std::string dialogue = runDialogue(session);
+  std::size_t at = 0;
+  for (const auto& step : steps) {
+    at = dialogue.find(step.shows, at);
+    ASSERT_NE(at, std::string::npos) << "no \"" << step.shows << "\" after " << step.typed;
+  }
   TempDir dir;
   const auto run = runProgram(session, dir.path);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.nativeLineEnds);
-  EXPECT_EQ(run.output, runDialogue(session));
+  EXPECT_EQ(run.output, dialogue);
   EXPECT_EQ(run.errors, "");
+}
+
+// The in-process dialogues keep the price file in a folder of their own, so
+// one lying in the folder the tests run in, as a keeper who tried the
+// program there leaves it, changes nothing.
+TEST(Program, DialoguesIgnoreAPriceFileWhereTheTestsRun) {
+  const TempDir workingFolder;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(workingFolder.path);
+  std::ofstream(std::string(kPriceFileName), std::ios::binary) << std::string(76, '\x05');
+  const std::string output = runDialogue("7\n8\n");
+  std::filesystem::current_path(before);
+  EXPECT_NE(output.find("File not loaded: "), std::string::npos) << output;
 }
 
 }  // namespace
