@@ -140,16 +140,17 @@ std::vector<std::string> saveSteps(const std::filesystem::path& trace) {
 // A save that replaced the file before its new contents were on disk could
 // leave an empty file after a power loss, though its output and its file
 // look the same as a durable one's. The order shows only in the calls the
-// program makes, so they are traced, where strace can trace the program.
+// program makes, so they are traced, where strace can trace the program
+// (a sanitized build's leak check cannot work under a tracer, so it is off).
 TEST(Program, SaveIsOnDiskBeforeItReplacesTheFile) {
   if (testing::kProgramCommand[1] != nullptr) GTEST_SKIP() << "the program runs under an emulator";
   if (std::system("strace -o /dev/null true 2>/dev/null") != 0) GTEST_SKIP() << "no strace here";
   TempDir dir;
-  const std::string command =
-      "cd '" + dir.path.string() +
-      "' && printf '6\\n8\\n' | strace -o trace -e trace=openat,write,fsync,fdatasync,fcntl,"
-      "close,rename,renameat,renameat2 '" +
-      testing::kProgramCommand[0] + "' >/dev/null";
+  const std::string strace =
+      "strace -o trace -e trace=openat,write,fsync,fdatasync,fcntl,close,rename,renameat,renameat2";
+  const std::string command = "cd '" + dir.path.string() +
+                              "' && printf '6\\n8\\n' | ASAN_OPTIONS=detect_leaks=0 " + strace +
+                              " '" + testing::kProgramCommand[0] + "' >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_TRUE(std::filesystem::exists(dir.path / "weavery.dat"));
   EXPECT_EQ(
