@@ -1,5 +1,6 @@
 /* A stand-in for macOS's <util.h>, which zig's macOS headers lack: the one
-   declaration the tests use, as a Mac declares it; libSystem defines it. */
+   declaration the tests use, as a Mac declares it; libSystem defines it.
+   Only the macOS builds look here. */
 #ifndef LOOMLEDGER_CI_UTIL_H
 #define LOOMLEDGER_CI_UTIL_H
 
