@@ -18,5 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # time in the header either, so that the same source gives the same bytes.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
-find_program(WINE64 NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE64})
+# Wine runs the tests; a build without them (a release's) needs none.
+if(NOT DEFINED LOOMLEDGER_BUILD_TESTS OR LOOMLEDGER_BUILD_TESTS)
+  find_program(WINE64 NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE64})
+endif()
