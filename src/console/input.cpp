@@ -5,8 +5,7 @@
 namespace loomledger {
 
 bool fillInput(Input& input) {
-  while (!input.ended) {
-    if (input.read == nullptr) break;
+  while (!input.ended && input.read != nullptr) {
     const std::ptrdiff_t got = input.read(input.source, input.buffer.data(), input.buffer.size());
     if (got > 0) {
       input.pending = {input.buffer.data(), static_cast<std::size_t>(got)};
