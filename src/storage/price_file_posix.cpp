@@ -164,7 +164,8 @@ bool rightsForNewFile(const ChainEnd& end, Rights& rights, std::string& reason) 
   const OpenFile writable(::openat(end.folder.fd, end.name.c_str(),
                                    O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
   if (writable.fd < 0) return fail(reason);
-  rights = {end.status.st_mode & 0777, true, end.status.st_uid, end.status.st_gid};
+  rights = {static_cast<mode_t>(end.status.st_mode & 0777), true, end.status.st_uid,
+            end.status.st_gid};
   return true;
 }
 
