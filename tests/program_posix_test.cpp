@@ -117,21 +117,21 @@ std::vector<std::string> saveSteps(const std::filesystem::path& trace) {
     };
     if (line.starts_with("openat(") && line.find("\"weavery.dat.") != std::string::npos) {
       temporary = result;
-      steps.push_back("create");
+      steps.emplace_back("create");
     } else if (line.starts_with("openat(") && line.find("O_DIRECTORY") != std::string::npos &&
                line.find("O_PATH") == std::string::npos) {
       folder = result;
     } else if (callOn("write", temporary)) {
-      steps.push_back("write");
+      steps.emplace_back("write");
     } else if (syncOf(temporary)) {
-      steps.push_back("flush");
+      steps.emplace_back("flush");
     } else if (line.starts_with("close(" + temporary + ")") && !temporary.empty()) {
-      steps.push_back("close");
+      steps.emplace_back("close");
       temporary.clear();
     } else if (line.starts_with("rename") && line.find("\"weavery.dat\"") != std::string::npos) {
-      steps.push_back("rename");
+      steps.emplace_back("rename");
     } else if (syncOf(folder)) {
-      steps.push_back("flush folder");
+      steps.emplace_back("flush folder");
     }
   }
   return steps;

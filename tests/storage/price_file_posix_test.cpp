@@ -181,7 +181,7 @@ bool mayGiveFilesAway() { return ::geteuid() == 0; }
 // A folder such as /tmp: anyone may write it, only an entry's owner (or the
 // folder's, or root) may remove that entry.
 std::filesystem::path makeSharedFolder(const std::filesystem::path& parent, mode_t mode) {
-  const auto folder = parent / "shared";
+  auto folder = parent / "shared";
   std::filesystem::create_directory(folder);
   EXPECT_EQ(::chmod(folder.c_str(), mode), 0);
   EXPECT_EQ(::chown(folder.c_str(), kFolderOwner, kFolderOwner), 0);

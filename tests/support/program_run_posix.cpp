@@ -97,7 +97,7 @@ ProgramResult runProgram(const std::string& input, const std::filesystem::path& 
   std::fwrite(input.data(), 1, input.size(), inputFile);
   std::fflush(inputFile);
   std::rewind(inputFile);
-  const ProgramResult result = runWith(::fileno(inputFile), directory, target);
+  ProgramResult result = runWith(::fileno(inputFile), directory, target);
   std::fclose(inputFile);
   return result;
 }
