@@ -107,9 +107,6 @@ std::vector<std::string> saveSteps(const std::filesystem::path& trace) {
   for (std::string line; std::getline(in, line);) {
     const std::size_t equals = line.rfind(" = ");
     const std::string result = equals == std::string::npos ? "" : line.substr(equals + 3);
-    const auto callOn = [&](const char* call, const std::string& fd) {
-      return !fd.empty() && line.starts_with(std::string(call) + "(" + fd + ",");
-    };
     const auto syncOf = [&](const std::string& fd) {
       return !fd.empty() &&
              (line.starts_with("fsync(" + fd + ")") || line.starts_with("fdatasync(" + fd + ")") ||
@@ -121,7 +118,7 @@ std::vector<std::string> saveSteps(const std::filesystem::path& trace) {
     } else if (line.starts_with("openat(") && line.find("O_DIRECTORY") != std::string::npos &&
                line.find("O_PATH") == std::string::npos) {
       folder = result;
-    } else if (callOn("write", temporary)) {
+    } else if (!temporary.empty() && line.starts_with("write(" + temporary + ",")) {
       steps.emplace_back("write");
     } else if (syncOf(temporary)) {
       steps.emplace_back("flush");

@@ -47,13 +47,6 @@ struct Typing {
   // Takes the character peek() has just shown.
   void skip() { input.pending.remove_prefix(1); }
 
-  // The next character, consumed.
-  int take() {
-    const int c = peek();
-    if (c != kEnd) skip();
-    return c;
-  }
-
   // Only here may the read wait for the keeper, who must first see the
   // prompt; typing already buffered leaves the output buffered too.
   bool fillPending() {

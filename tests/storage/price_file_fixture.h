@@ -49,4 +49,10 @@ inline PriceBook sampleBook() {
   return book;
 }
 
+// "saved", or why the save of the sample book failed.
+inline std::string saveOutcome(const std::filesystem::path& file) {
+  std::string reason;
+  return savePriceFile(file, sampleBook(), reason) ? "saved" : reason;
+}
+
 }  // namespace loomledger

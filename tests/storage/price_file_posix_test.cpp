@@ -1,6 +1,5 @@
 // The price file on POSIX systems: the system's exact texts, links, odd
 // files, permissions and a save cut short.
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -57,10 +56,8 @@ TEST_F(PriceFileTest, DirectoryInPlaceOfTheFileFailsBothWays) {
 TEST_F(PriceFileTest, UnwritableDirectoryFailsTheSave) {
   std::filesystem::permissions(
       dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  const std::string reason = testing::asUserBoundByPermissions({dir.path}, [&] {
-    std::string why;
-    return savePriceFile(file, sampleBook(), why) ? "saved" : why;
-  });
+  const std::string reason =
+      testing::asUserBoundByPermissions({dir.path}, [&] { return saveOutcome(file); });
   EXPECT_EQ(reason, "Permission denied");
   EXPECT_EQ(entriesInDirectory(), 0u);
 }
@@ -314,17 +311,9 @@ TEST_F(PriceFileTest, SaveKeepsTheGroupWhereTheSaverBelongsToIt) {
   ASSERT_EQ(::chown(file.c_str(), kOtherUser, kSharedGroup), 0);
   ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
   ASSERT_EQ(::chmod(dir.path.c_str(), 0777), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const gid_t groups[] = {kSharedGroup};
-    std::string reason;
-    const bool saved = ::setgroups(1, groups) == 0 && ::setgid(kKeepersGroup) == 0 &&
-                       ::setuid(kKeeper) == 0 && savePriceFile(file, sampleBook(), reason);
-    ::_exit(saved ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(
+      testing::asUser(kKeeper, kKeepersGroup, {kSharedGroup}, [&] { return saveOutcome(file); }),
+      "saved");
   struct stat saved {};
   ASSERT_EQ(::stat(file.c_str(), &saved), 0);
   EXPECT_EQ(saved.st_uid, kKeeper);

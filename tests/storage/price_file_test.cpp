@@ -129,10 +129,8 @@ TEST_F(PriceFileTest, FailuresLeaveTheBookAndSayWhy) {
 TEST_F(PriceFileTest, ReadOnlyFileStaysProtected) {
   writeFile("keep");
   std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-  const std::string reason = testing::asUserBoundByPermissions({dir.path, file}, [&] {
-    std::string why;
-    return savePriceFile(file, sampleBook(), why) ? "saved" : why;
-  });
+  const std::string reason =
+      testing::asUserBoundByPermissions({dir.path, file}, [&] { return saveOutcome(file); });
   expectOneShortText(reason);
   if (const auto text = testing::permissionRefusedText()) {
     EXPECT_EQ(reason, *text);

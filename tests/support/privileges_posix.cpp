@@ -9,12 +9,15 @@ namespace loomledger::testing {
 namespace {
 
 // The ordinary user root's tests take on: nobody, on most systems.
-constexpr uid_t kOrdinaryUser = 65534;
-constexpr gid_t kOrdinaryGroup = 65534;
+constexpr unsigned kOrdinaryUser = 65534;
+constexpr unsigned kOrdinaryGroup = 65534;
 
-[[noreturn]] void attemptAsOrdinaryUser(int reply, const std::function<std::string()>& attempt) {
-  if (::setgroups(0, nullptr) != 0 || ::setgid(kOrdinaryGroup) != 0 ||
-      ::setuid(kOrdinaryUser) != 0) {
+[[noreturn]] void attemptAs(int reply, unsigned user, unsigned group,
+                            const std::vector<unsigned>& groups,
+                            const std::function<std::string()>& attempt) {
+  const std::vector<gid_t> others(groups.begin(), groups.end());
+  if (::setgroups(others.size(), others.data()) != 0 || ::setgid(group) != 0 ||
+      ::setuid(user) != 0) {
     ::_exit(1);
   }
   const std::string result = attempt();
@@ -25,18 +28,14 @@ constexpr gid_t kOrdinaryGroup = 65534;
 
 }  // namespace
 
-std::string asUserBoundByPermissions(const std::vector<std::filesystem::path>& owned,
-                                     const std::function<std::string()>& attempt) {
-  if (::geteuid() != 0) return attempt();
-  for (const auto& path : owned) {
-    if (::lchown(path.c_str(), kOrdinaryUser, kOrdinaryGroup) != 0) return "cannot give away";
-  }
+std::string asUser(unsigned user, unsigned group, const std::vector<unsigned>& groups,
+                   const std::function<std::string()>& attempt) {
   int reply[2];
   if (::pipe(reply) != 0) return "no pipe";
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(reply[0]);
-    attemptAsOrdinaryUser(reply[1], attempt);
+    attemptAs(reply[1], user, group, groups, attempt);
   }
   ::close(reply[1]);
   std::string result;
@@ -47,7 +46,16 @@ std::string asUserBoundByPermissions(const std::vector<std::filesystem::path>& o
   ::close(reply[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "the ordinary user failed";
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "the other user failed";
+}
+
+std::string asUserBoundByPermissions(const std::vector<std::filesystem::path>& owned,
+                                     const std::function<std::string()>& attempt) {
+  if (::geteuid() != 0) return attempt();
+  for (const auto& path : owned) {
+    if (::lchown(path.c_str(), kOrdinaryUser, kOrdinaryGroup) != 0) return "cannot give away";
+  }
+  return asUser(kOrdinaryUser, kOrdinaryGroup, {}, attempt);
 }
 
 std::optional<std::string> permissionRefusedText() { return "Permission denied"; }
