@@ -1,5 +1,6 @@
 // The price file on POSIX systems: the system's exact texts, links, odd
 // files, permissions and a save cut short.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -7,9 +8,15 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -185,11 +192,11 @@ std::filesystem::path makeSharedFolder(const std::filesystem::path& parent, mode
   return folder;
 }
 
-// In a folder that others may write and only owners may clear, a link is
-// followed, by a load and by a save alike, only when it is the user's own or
-// the folder owner's: another user's link could lead the save to any of the
-// keeper's files, or the load to one of the keeper's secrets. Elsewhere any
-// link is followed.
+// In a folder that others may write, a link is followed, by a load and by a
+// save alike, only when it is the user's own or the folder owner's: another
+// user's link could lead the save to any of the keeper's files, or the load
+// to one of the keeper's secrets. Where only its owner may write the folder,
+// any link is followed.
 TEST_F(PriceFileTest, LinksInSharedFoldersAreFollowedOnlyFromTrustedOwners) {
   if (!mayGiveFilesAway()) GTEST_SKIP() << "only root can give a link another owner";
   const struct {
@@ -206,8 +213,10 @@ TEST_F(PriceFileTest, LinksInSharedFoldersAreFollowedOnlyFromTrustedOwners) {
       {"the folder owner's link", 01777, kFolderOwner, true, false, true},
       {"the folder owner's dangling link", 01777, kFolderOwner, false, false, true},
       {"the user's own link", 01777, ::geteuid(), true, false, true},
-      {"another user's link, no sticky bit", 0777, kOtherUser, true, false, true},
-      {"another user's link, others may not write", 01775, kOtherUser, true, false, true},
+      {"another user's link, no sticky bit", 0777, kOtherUser, true, false, false},
+      {"another user's link, only the group may write", 01775, kOtherUser, true, false, false},
+      {"another user's link, only the folder's owner may write", 0755, kOtherUser, true, false,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
@@ -239,24 +248,197 @@ TEST_F(PriceFileTest, LinksInSharedFoldersAreFollowedOnlyFromTrustedOwners) {
   }
 }
 
-// In the same kind of folder a save replaces no other user's file, root's
-// included, as the system refuses any program that would create a file by
-// that name there; the file may still be loaded.
-TEST_F(PriceFileTest, SaveReplacesNoOtherUsersFileInASharedFolder) {
-  if (!mayGiveFilesAway()) GTEST_SKIP() << "only root can give a file another owner";
+// A folder at `folder` with `mode`, belonging to `owner`.
+std::filesystem::path makeFolder(const std::filesystem::path& folder, mode_t mode, uid_t owner) {
+  std::filesystem::create_directory(folder);
+  EXPECT_EQ(::chown(folder.c_str(), owner, owner), 0);
+  EXPECT_EQ(::chmod(folder.c_str(), mode), 0);
+  return folder;
+}
+
+// A link at `link` to `target`, belonging to `owner`.
+void makeLink(const std::filesystem::path& target, const std::filesystem::path& link, uid_t owner) {
+  std::filesystem::create_symlink(target, link);
+  EXPECT_EQ(::lchown(link.c_str(), owner, owner), 0);
+}
+
+// Everything under `folder`, links not followed: what a save left behind.
+std::vector<std::filesystem::path> everythingUnder(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    found.push_back(entry.path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// The rule for links holds at every step of the path, for a folder's link as
+// for the file's, in every folder that others may write, sticky or not: the
+// system resolves none of the steps, so its own setting for links does not
+// matter. `start` is the path saved and loaded; `lands` where the file is
+// then, or, for a refused path, the keeper's file it would have reached.
+TEST_F(PriceFileTest, LinksAtEveryStepOfThePathAreFollowedOnlyFromTrustedOwners) {
+  if (!mayGiveFilesAway()) GTEST_SKIP() << "only root can give a link another owner";
+  using Path = std::filesystem::path;
+  struct Scene {
+    Path start;
+    Path lands;
+  };
+  static const uid_t me = ::geteuid();
+  // The neighbour's folder holding the neighbour's link to the keeper's notes,
+  // reached from the keeper's home through the neighbour's folder link in a
+  // folder of mode `mode`.
+  const auto throughNeighboursFolderLink = [](mode_t mode) {
+    return [mode](const Path& home) {
+      const auto shared = makeFolder(home / "shared", mode, kFolderOwner);
+      const auto trap = makeFolder(home / "trap.d", 0755, kOtherUser);
+      makeLink(home / "notes", trap / kPriceFileName, kOtherUser);
+      makeLink(trap, shared / "shop", kOtherUser);
+      makeLink(shared / "shop" / kPriceFileName, home / kPriceFileName, me);
+      return Scene{home / kPriceFileName, home / "notes"};
+    };
+  };
+  // A link named like the file, to `target`, belonging to `owner`, in a folder
+  // of mode `mode`.
+  const auto linkInFolder = [](mode_t mode, uid_t owner, const char* target) {
+    return [=](const Path& home) {
+      const auto shared = makeFolder(home / "shared", mode, kFolderOwner);
+      makeLink(home / target, shared / kPriceFileName, owner);
+      return Scene{shared / kPriceFileName, home / target};
+    };
+  };
+  // The keeper's own folder, reached through a folder link belonging to
+  // `owner` in a folder of mode `mode`.
+  const auto folderLinkInFolder = [](mode_t mode, uid_t owner) {
+    return [=](const Path& home) {
+      const auto shared = makeFolder(home / "shared", mode, kFolderOwner);
+      const auto own = makeFolder(home / "own.d", 0755, me);
+      makeLink(own, shared / "shop", owner);
+      return Scene{shared / "shop" / kPriceFileName, own / kPriceFileName};
+    };
+  };
   const struct {
     const char* how;
-    uid_t fileOwner;
-    bool replaced;
+    std::function<Scene(const Path&)> plant;
+    bool followed;
   } cases[] = {
-      {"another user's file", kOtherUser, false},
-      {"the folder owner's file", kFolderOwner, true},
-      {"the user's own file", ::geteuid(), true},
+      {"the neighbour's folder link in a sticky folder, reached through the keeper's link",
+       throughNeighboursFolderLink(01777), false},
+      {"the neighbour's folder link in a group folder, reached through the keeper's link",
+       throughNeighboursFolderLink(02775), false},
+      {"the neighbour's link in a group folder", linkInFolder(02775, kOtherUser, "notes"), false},
+      {"the neighbour's link in a group folder without set-group-ID",
+       linkInFolder(0775, kOtherUser, "notes"), false},
+      {"the neighbour's folder link in a group folder", folderLinkInFolder(0775, kOtherUser),
+       false},
+      {"the keeper's own folder link in a sticky folder", folderLinkInFolder(01777, me), true},
+      {"the folder owner's folder link in a sticky folder", folderLinkInFolder(01777, kFolderOwner),
+       true},
+      {"the keeper's own link in a group folder", linkInFolder(02775, me, "prices.dat"), true},
+      {"the folder owner's link in a group folder", linkInFolder(02775, kFolderOwner, "prices.dat"),
+       true},
+      {"the neighbour's folder link where only its owner may write",
+       folderLinkInFolder(0755, kOtherUser), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
     testing::TempDir home;
-    const auto shared = makeSharedFolder(home.path, 01777);
+    const Scene scene = c.plant(home.path);
+    if (!c.followed) {
+      std::ofstream(scene.lands) << "the keeper's notes";
+      const auto before = everythingUnder(home.path);
+      expectRefusedBothWays(scene.start, "Permission denied");
+      std::ifstream kept(scene.lands);
+      EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(kept), {}), "the keeper's notes");
+      EXPECT_EQ(everythingUnder(home.path), before) << "something was created";
+      continue;
+    }
+    std::string reason;
+    ASSERT_TRUE(savePriceFile(scene.start, sampleBook(), reason)) << reason;
+    std::ifstream saved(scene.lands, std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(saved), {}),
+              asBytes(encodePriceBook(sampleBook())));
+    PriceBook loaded;
+    ASSERT_TRUE(loadPriceFile(scene.start, loaded, reason)) << reason;
+    EXPECT_EQ(encodePriceBook(loaded), encodePriceBook(sampleBook()));
+  }
+}
+
+// The program follows links itself, so it must stop where the system stops:
+// after 40 links in all, folders' links counted with the file's, and `..`
+// taken from where the walk is, not from the path's text. Each path is also
+// opened by the system, which must agree.
+TEST_F(PriceFileTest, LinksAreCountedAndDotDotGoesUpAsTheSystemDoes) {
+  std::filesystem::create_directories(dir.path / "a" / "b");
+  std::filesystem::create_symlink(".", dir.path / "d");
+  std::filesystem::create_symlink("a/b", dir.path / "sub");
+  std::filesystem::create_symlink("prices.dat", dir.path / "link.dat");
+  // `folderLinks` links d -> . before the file's own link.
+  const auto throughFolderLinks = [&](int folderLinks) {
+    std::filesystem::path path = dir.path;
+    for (int i = 0; i < folderLinks; ++i) path /= "d";
+    return path / "link.dat";
+  };
+  const struct {
+    const char* how;
+    std::filesystem::path start;
+    std::filesystem::path lands;  // empty when refused
+  } cases[] = {
+      {"40 links in all", throughFolderLinks(39), dir.path / "prices.dat"},
+      {"41 links in all", throughFolderLinks(40), {}},
+      {"up from a folder reached through a link", dir.path / "sub" / ".." / "x.dat",
+       dir.path / "a" / "x.dat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::string reason;
+    const bool saved = savePriceFile(c.start, sampleBook(), reason);
+    if (c.lands.empty()) {
+      EXPECT_FALSE(saved);
+      EXPECT_EQ(reason, "Too many levels of symbolic links");
+      PriceBook book;
+      EXPECT_FALSE(loadPriceFile(c.start, book, reason));
+      EXPECT_EQ(reason, "Too many levels of symbolic links");
+      EXPECT_EQ(::open(c.start.c_str(), O_RDONLY), -1);
+      EXPECT_EQ(errno, ELOOP) << "the system follows more";
+      continue;
+    }
+    ASSERT_TRUE(saved) << reason;
+    std::ifstream where(c.lands, std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(where), {}),
+              asBytes(encodePriceBook(sampleBook())));
+    std::ifstream bySystem(c.start, std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(bySystem), {}),
+              asBytes(encodePriceBook(sampleBook())))
+        << "the system finds another file there";
+    PriceBook loaded;
+    ASSERT_TRUE(loadPriceFile(c.start, loaded, reason)) << reason;
+    EXPECT_EQ(encodePriceBook(loaded), encodePriceBook(sampleBook()));
+  }
+}
+
+// In a sticky folder that others may write a save replaces no other user's
+// file, root's included, as the system refuses any program that would create
+// a file by that name there; the file may still be loaded. Without the
+// sticky bit, anyone who may write the folder may replace what is in it.
+TEST_F(PriceFileTest, SaveReplacesNoOtherUsersFileInASharedFolder) {
+  if (!mayGiveFilesAway()) GTEST_SKIP() << "only root can give a file another owner";
+  const struct {
+    const char* how;
+    mode_t folderMode;
+    uid_t fileOwner;
+    bool replaced;
+  } cases[] = {
+      {"another user's file", 01777, kOtherUser, false},
+      {"another user's file, only the group may write", 03775, kOtherUser, false},
+      {"the folder owner's file", 01777, kFolderOwner, true},
+      {"the user's own file", 01777, ::geteuid(), true},
+      {"another user's file, no sticky bit", 02775, kOtherUser, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    testing::TempDir home;
+    const auto shared = makeSharedFolder(home.path, c.folderMode);
     const auto planted = shared / kPriceFileName;
     const Bytes old = asBytes(encodePriceBook(PriceBook{}));
     std::ofstream(planted, std::ios::binary) << old;
@@ -321,6 +503,107 @@ TEST_F(PriceFileTest, SaveKeepsTheGroupWhereTheSaverBelongsToIt) {
   EXPECT_EQ(saved.st_mode & 07777, 0664u);
   EXPECT_EQ(fileBytes(), asBytes(encodePriceBook(sampleBook())));
 }
+
+#ifdef __linux__
+// Access control lists as Linux keeps them, in an extended attribute: a
+// version, then each entry's tag, permissions and user or group, all
+// little-endian, sorted by tag and then by id.
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+constexpr const char* kDefaultAcl = "system.posix_acl_default";
+constexpr std::uint32_t kNoId = 0xffffffff;
+enum AclTag : std::uint16_t {
+  kOwner = 0x01,
+  kUser = 0x02,
+  kOwningGroup = 0x04,
+  kMask = 0x10,
+  kOthers = 0x20,
+};
+
+struct AclEntry {
+  AclTag tag;
+  std::uint16_t permissions;
+  std::uint32_t id = kNoId;
+};
+
+Bytes aclBytes(const std::vector<AclEntry>& entries) {
+  Bytes bytes;
+  const auto put = [&bytes](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+  };
+  put(2, 4);
+  for (const auto& entry : entries) {
+    put(entry.tag, 2);
+    put(entry.permissions, 2);
+    put(entry.id, 4);
+  }
+  return bytes;
+}
+
+// The list `name` of `path`, empty when it has none.
+Bytes aclOf(const std::filesystem::path& path, const char* name) {
+  Bytes bytes(1024, '\0');
+  const ssize_t got = ::getxattr(path.c_str(), name, bytes.data(), bytes.size());
+  bytes.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+  return bytes;
+}
+
+// A replaced file grants what the old one granted, through its access
+// control list as through its mode, no more and no less; a first save gets
+// what the folder's default list gives any new file there.
+TEST_F(PriceFileTest, SaveKeepsTheAccessControlList) {
+  const Bytes colleagueMayRead =
+      aclBytes({{kOwner, 6}, {kUser, 4, kOtherUser}, {kOwningGroup, 4}, {kMask, 4}, {kOthers, 0}});
+  const Bytes ownerOnly = aclBytes({{kOwner, 6}, {kOwningGroup, 0}, {kOthers, 0}});
+  const Bytes colleagueMayWrite =
+      aclBytes({{kOwner, 6}, {kUser, 6, kOtherUser}, {kOwningGroup, 4}, {kMask, 6}, {kOthers, 4}});
+  const struct {
+    const char* how;
+    Bytes folderDefault;  // empty for none
+    bool replacing;
+    Bytes before;  // the old file's list, empty for none
+    mode_t mode;   // the old file's mode, when it has no list
+    mode_t after;
+    Bytes kept;
+  } cases[] = {
+      {"a colleague given read access", {}, true, colleagueMayRead, 0, 0640, colleagueMayRead},
+      {"a first save under an owner-only default list", ownerOnly, false, {}, 0, 0600, {}},
+      {"a file without a list, where new files would grant a colleague",
+       colleagueMayWrite,
+       true,
+       {},
+       0600,
+       0600,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    testing::TempDir folder;
+    const auto saved = folder.path / kPriceFileName;
+    if (!c.folderDefault.empty() &&
+        ::setxattr(folder.path.c_str(), kDefaultAcl, c.folderDefault.data(), c.folderDefault.size(),
+                   0) != 0) {
+      GTEST_SKIP() << "no access control lists here";
+    }
+    if (c.replacing) {
+      std::ofstream(saved) << "old";
+      ::removexattr(saved.c_str(), kAccessAcl);  // the folder's default one
+      ASSERT_EQ(::chmod(saved.c_str(), c.mode), 0);
+      if (!c.before.empty() &&
+          ::setxattr(saved.c_str(), kAccessAcl, c.before.data(), c.before.size(), 0) != 0) {
+        GTEST_SKIP() << "no access control lists here";
+      }
+    }
+    const mode_t umask = ::umask(022);
+    const std::string outcome = saveOutcome(saved);
+    ::umask(umask);
+    ASSERT_EQ(outcome, "saved");
+    struct stat status {};
+    ASSERT_EQ(::stat(saved.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.after);
+    EXPECT_EQ(aclOf(saved, kAccessAcl), c.kept);
+  }
+}
+#endif
 
 TEST_F(PriceFileTest, SaveThroughADanglingLinkCreatesItsFile) {
   std::filesystem::create_symlink("new.dat", file);
