@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
 #include "console/terminal.h"
 
@@ -19,9 +20,37 @@ constexpr int kNoByte = -1;
 constexpr int kSequenceWaitUs = 100'000;
 constexpr unsigned char kEscape = 0x1b;
 
-// Every signal the pause handles: those that end the program (the terminal's
-// settings come back first), then the stop and the continue.
-constexpr std::array kHandled = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+// Every signal that ends the program unless handled and that may come from
+// outside it, from the keeper's keys, the shell, a timer or a limit: the
+// terminal's settings come back before the program ends. The faults that
+// the program's own instructions raise (SIGSEGV, SIGBUS, SIGFPE, SIGILL, and
+// SIGTRAP, a debugger's) are left to their default: the program is broken
+// by then, and a handler returning would run the faulting instruction again.
+constexpr std::array kEnding = {
+    SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE, SIGABRT, SIGSYS,
+#ifdef SIGPOLL  // SIGIO, where its default ends the program
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// The ending signals, the real-time ones where the system has them (their
+// default ends the program too), then the stop and the continue.
+std::vector<int> handledSignals() {
+  std::vector<int> handled(kEnding.begin(), kEnding.end());
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) handled.push_back(signal);
+#endif
+  handled.push_back(SIGTSTP);
+  handled.push_back(SIGCONT);
+  return handled;
+}
 
 // Read by the signal handlers; set before any handler is installed.
 int gKeyboard = -1;
@@ -80,7 +109,7 @@ struct SingleKeyMode {
     gSingleKeyMode.c_cc[VMIN] = 1;
     gSingleKeyMode.c_cc[VTIME] = 0;
     gKeyboard = fd;
-    for (std::size_t i = 0; i < kHandled.size(); ++i) install(kHandled[i], previous[i]);
+    for (std::size_t i = 0; i < handled.size(); ++i) install(handled[i], previous[i]);
     active = ::tcsetattr(fd, TCSANOW, &gSingleKeyMode) == 0;
   }
 
@@ -90,14 +119,13 @@ struct SingleKeyMode {
   // handling instead.
   ~SingleKeyMode() {
     if (gKeyboard < 0) return;
-    sigset_t handled;
-    sigemptyset(&handled);
-    for (const int signal : kHandled) sigaddset(&handled, signal);
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : handled) sigaddset(&held, signal);
     sigset_t before;
-    ::sigprocmask(SIG_BLOCK, &handled, &before);
+    ::sigprocmask(SIG_BLOCK, &held, &before);
     setMode(gCookedMode);
-    for (std::size_t i = 0; i < kHandled.size(); ++i)
-      ::sigaction(kHandled[i], &previous[i], nullptr);
+    for (std::size_t i = 0; i < handled.size(); ++i) ::sigaction(handled[i], &previous[i], nullptr);
     gKeyboard = -1;
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
   }
@@ -118,7 +146,8 @@ struct SingleKeyMode {
   }
 
   bool active = false;
-  std::array<struct sigaction, kHandled.size()> previous{};
+  std::vector<int> handled = handledSignals();
+  std::vector<struct sigaction> previous = std::vector<struct sigaction>(handled.size());
 };
 
 // Waits a moment for the keyboard to have a byte. select() rather than

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/dialogue.h"
 #include "support/pty_session.h"
@@ -123,15 +124,32 @@ bool modesBecome(const PtySession& session, bool wanted) {
   return false;
 }
 
+// Every signal that ends the program, from the keeper's keys, the shell, a
+// timer or a limit, leaves the terminal as it was, and the program still
+// ends by that signal, as the shell expects.
 TEST(TerminalPause, EndingSignalsRestoreTheTerminal) {
-  const struct {
+  struct Case {
     const char* how;
     const char* key;  // typed at the pause, or empty to send `signal`
     int signal;
-  } cases[] = {
-      {"Ctrl-C", "\x03", SIGINT}, {"Ctrl-\\", "\x1c", SIGQUIT}, {"SIGTERM", "", SIGTERM},
-      {"SIGHUP", "", SIGHUP},     {"SIGQUIT", "", SIGQUIT},
   };
+  std::vector<Case> cases = {
+      {"Ctrl-C", "\x03", SIGINT}, {"Ctrl-\\", "\x1c", SIGQUIT}, {"SIGTERM", "", SIGTERM},
+      {"SIGHUP", "", SIGHUP},     {"SIGQUIT", "", SIGQUIT},     {"SIGUSR1", "", SIGUSR1},
+      {"SIGUSR2", "", SIGUSR2},   {"SIGALRM", "", SIGALRM},     {"SIGVTALRM", "", SIGVTALRM},
+      {"SIGPROF", "", SIGPROF},   {"SIGXCPU", "", SIGXCPU},     {"SIGXFSZ", "", SIGXFSZ},
+      {"SIGPIPE", "", SIGPIPE},   {"SIGABRT", "", SIGABRT},     {"SIGSYS", "", SIGSYS},
+  };
+#ifdef SIGPOLL
+  cases.push_back({"SIGPOLL", "", SIGPOLL});
+#endif
+#ifdef SIGPWR
+  cases.push_back({"SIGPWR", "", SIGPWR});
+#endif
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  cases.push_back({"SIGRTMIN", "", SIGRTMIN});
+  cases.push_back({"SIGRTMAX", "", SIGRTMAX});
+#endif
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
     TempDir dir;
