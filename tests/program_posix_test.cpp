@@ -2,6 +2,7 @@
 // cannot be written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -97,8 +98,9 @@ TEST(Program, OutputThatCannotBeWrittenEndsTheRun) {
 }
 
 // What a save does to the disk, in order, from strace's record of the
-// program's calls: the temporary's creation, its write, its flush to disk
-// and its close, the rename over the file, the folder's flush.
+// program's calls: the temporary's creation and the mode it asks for, any
+// change of its mode, its write, its flush to disk and its close, the
+// rename over the file, the folder's flush.
 std::vector<std::string> saveSteps(const std::filesystem::path& trace) {
   std::vector<std::string> steps;
   std::string temporary;  // the temporary's descriptor while it is open
@@ -107,6 +109,12 @@ std::vector<std::string> saveSteps(const std::filesystem::path& trace) {
   for (std::string line; std::getline(in, line);) {
     const std::size_t equals = line.rfind(" = ");
     const std::string result = equals == std::string::npos ? "" : line.substr(equals + 3);
+    // The last argument, where it is a mode: "0600" of "openat(3, ..., 0600) = 4".
+    const auto mode = [&] {
+      const std::size_t close = line.rfind(')', equals);
+      const std::size_t comma = line.rfind(", ", close);
+      return line.substr(comma + 2, close - comma - 2);
+    };
     const auto syncOf = [&](const std::string& fd) {
       return !fd.empty() &&
              (line.starts_with("fsync(" + fd + ")") || line.starts_with("fdatasync(" + fd + ")") ||
@@ -114,10 +122,12 @@ std::vector<std::string> saveSteps(const std::filesystem::path& trace) {
     };
     if (line.starts_with("openat(") && line.find("\"weavery.dat.") != std::string::npos) {
       temporary = result;
-      steps.emplace_back("create");
+      steps.push_back("create " + mode());
     } else if (line.starts_with("openat(") && line.find("O_DIRECTORY") != std::string::npos &&
                line.find("O_PATH") == std::string::npos) {
       folder = result;
+    } else if (!temporary.empty() && line.starts_with("fchmod(" + temporary + ",")) {
+      steps.push_back("mode " + mode());
     } else if (!temporary.empty() && line.starts_with("write(" + temporary + ",")) {
       steps.emplace_back("write");
     } else if (syncOf(temporary)) {
@@ -136,23 +146,43 @@ std::vector<std::string> saveSteps(const std::filesystem::path& trace) {
 
 // A save that replaced the file before its new contents were on disk could
 // leave an empty file after a power loss, though its output and its file
-// look the same as a durable one's. The order shows only in the calls the
-// program makes, so they are traced, where strace can trace the program
-// (a sanitized build's leak check cannot work under a tracer, so it is off).
+// look the same as a durable one's; and a temporary that held the prices
+// while it granted more than the file it replaces would show them to anyone
+// it grants. Both show only in the calls the program makes, so they are
+// traced, where strace can trace the program (a sanitized build's leak
+// check cannot work under a tracer, so it is off). A first save's temporary
+// is created as any file is, for the umask to narrow.
 TEST(Program, SaveIsOnDiskBeforeItReplacesTheFile) {
   if (testing::kProgramCommand[1] != nullptr) GTEST_SKIP() << "the program runs under an emulator";
   if (std::system("strace -o /dev/null true 2>/dev/null") != 0) GTEST_SKIP() << "no strace here";
-  TempDir dir;
-  const std::string strace =
-      "strace -o trace -e trace=openat,write,fsync,fdatasync,fcntl,close,rename,renameat,renameat2";
-  const std::string command = "cd '" + dir.path.string() +
-                              "' && printf '6\\n8\\n' | ASAN_OPTIONS=detect_leaks=0 " + strace +
-                              " '" + testing::kProgramCommand[0] + "' >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_TRUE(std::filesystem::exists(dir.path / "weavery.dat"));
-  EXPECT_EQ(
-      saveSteps(dir.path / "trace"),
-      (std::vector<std::string>{"create", "write", "flush", "close", "rename", "flush folder"}));
+  const std::vector<std::string> lastSteps = {"write", "flush", "close", "rename", "flush folder"};
+  const struct {
+    const char* how;
+    mode_t before;  // the old file's mode, or 0 for none
+    std::vector<std::string> firstSteps;
+  } cases[] = {
+      {"a first save", 0, {"create 0666"}},
+      {"replacing a file only its group may read", 0640, {"create 0600", "mode 0640"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    TempDir dir;
+    if (c.before != 0) {
+      std::ofstream(dir.path / "weavery.dat") << "old";
+      ASSERT_EQ(::chmod((dir.path / "weavery.dat").c_str(), c.before), 0);
+    }
+    const std::string strace =
+        "strace -o trace -e "
+        "trace=openat,fchmod,write,fsync,fdatasync,fcntl,close,rename,renameat,renameat2";
+    const std::string command = "cd '" + dir.path.string() +
+                                "' && printf '6\\n8\\n' | ASAN_OPTIONS=detect_leaks=0 " + strace +
+                                " '" + testing::kProgramCommand[0] + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "weavery.dat"));
+    std::vector<std::string> steps = c.firstSteps;
+    steps.insert(steps.end(), lastSteps.begin(), lastSteps.end());
+    EXPECT_EQ(saveSteps(dir.path / "trace"), steps);
+  }
 }
 
 // A read that fails ends the run as lost output does: the reason on standard
