@@ -61,9 +61,6 @@ struct PathEnd {
 // path whose last step names a folder (`dir/`, `.`, `..`) fails with EISDIR.
 bool walkPath(const std::filesystem::path& path, PathEnd& end);
 
-// Whether anyone but its owner may write `folder`.
-bool othersMayWrite(const struct stat& folder);
-
 // Whether `entry`, which lies in `folder`, is trusted by the rule above.
 bool trustedIn(const struct stat& folder, const struct stat& entry);
 

@@ -64,6 +64,25 @@ bool enterAt(int base, const char* folder, Place& place) {
   return enter(OpenFile(::openat(base, folder, kFolderFlags)), place);
 }
 
+bool sameFile(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// The root is reached by going up until `..` leads nowhere further, not by
+// opening "/": an emulator that runs the program with another system's
+// libraries (qemu's -L) puts their folder in the place of "/" when it is
+// named, but not when it is reached. Going up asks leave to search each
+// folder above, which the system's own walk from "/" would not: a folder one
+// may be in but not search ends such a walk with "Permission denied".
+bool enterRoot(Place& place) {
+  while (true) {
+    Place parent;
+    if (!enterAt(place.folder.fd, "..", parent)) return false;
+    if (sameFile(parent.status, place.status)) return true;
+    place = std::move(parent);
+  }
+}
+
 // One name in the folder reached, looked at without following it: when a
 // folder, held open to walk on from.
 struct Entry {
@@ -141,7 +160,7 @@ bool followLink(Place& place, const std::string& name, const Entry& link, int& f
   std::string target;
   if (!readLink(place, name, link, target)) return false;
   if (target.empty()) return failWith(ENOENT);
-  if (target.front() == '/' && !enterAt(AT_FDCWD, "/", place)) return false;
+  if (target.front() == '/' && !enterRoot(place)) return false;
   pushSteps(target, steps);
   return true;
 }
@@ -178,11 +197,13 @@ bool lastStep(Place& place, const std::string& name, int& followed, Steps& steps
   return true;
 }
 
-}  // namespace
-
+// An access control list that lets others write shows in the group's bits,
+// its mask.
 bool othersMayWrite(const struct stat& folder) {
   return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
+
+}  // namespace
 
 bool trustedIn(const struct stat& folder, const struct stat& entry) {
   return !othersMayWrite(folder) || entry.st_uid == ::geteuid() || entry.st_uid == folder.st_uid;
@@ -192,7 +213,7 @@ bool walkPath(const std::filesystem::path& path, PathEnd& end) {
   const std::string& text = path.native();
   if (text.empty()) return failWith(ENOENT);
   Place place;
-  if (!enterAt(AT_FDCWD, text.front() == '/' ? "/" : ".", place)) return false;
+  if (!enterAt(AT_FDCWD, ".", place) || (text.front() == '/' && !enterRoot(place))) return false;
   Steps steps;
   pushSteps(text, steps);
   int followed = 0;
