@@ -21,6 +21,7 @@ void flushOutput(Console& console) { flushOutput(console.out); }
 bool outputLost(const Console& console) { return console.out.error != 0; }
 
 void waitForKey(Console& console) {
+  if (console.keyboardPresent != nullptr && !console.keyboardPresent()) return;
   flushOutput(console);
   if (!outputLost(console)) console.keyPress();
 }
