@@ -38,7 +38,8 @@ void writeRepeated(Output& output, char c, std::size_t count) {
 
 bool flushOutput(Output& output) {
   std::size_t done = 0;
-  while (output.error == 0 && done < output.used) {
+  // A lost output has nothing buffered: writing drops everything.
+  while (done < output.used) {
     const std::ptrdiff_t took =
         output.write(output.sink, output.buffer.data() + done, output.used - done);
     if (took > 0) {
