@@ -4,8 +4,6 @@
 
 namespace loomledger {
 
-void writeText(Console& console, std::string_view text) { writeOutput(console.out, text); }
-
 void writeInteger(Console& console, std::int32_t value, std::size_t width) {
   const NumberText text = formatInteger(value);
   if (width > text.size) writeRepeated(console.out, ' ', width - text.size);

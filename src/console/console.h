@@ -19,7 +19,7 @@ struct Console {
   bool (*keyboardPresent)() = nullptr;
 };
 
-void writeText(Console& console, std::string_view text);
+inline void writeText(Console& console, std::string_view text) { writeOutput(console.out, text); }
 
 // Right-aligned in `width` characters; a longer number is written whole.
 void writeInteger(Console& console, std::int32_t value, std::size_t width = 0);
