@@ -237,7 +237,15 @@ TEST(TerminalPause, SignalsIgnoredAtStartStayIgnored) {
   }
 }
 
-// A terminal that goes away during the pause while SIGHUP is ignored fails
+// The processor time a finished session's program and shell took, in
+// microseconds.
+long cpuMicroseconds(const PtySession& session) {
+  const rusage& usage = session.usage;
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1'000'000L + usage.ru_utime.tv_usec +
+         usage.ru_stime.tv_usec;
+}
+
+// A terminal that goes away during the pause while SIGHUP is ignored ends
 // the pause's read: the wait ends there, neither retrying the read nor
 // spinning, and the run ends as one whose output is lost.
 TEST(TerminalPause, HangUpWithHangUpIgnoredEndsTheWait) {
@@ -245,6 +253,15 @@ TEST(TerminalPause, HangUpWithHangUpIgnoredEndsTheWait) {
   testing::PtyStart start;
   start.errorFile = dir.path / "errors";
   start.ignoreHangUp = true;
+  // What the same start, a table and a quit take on the processor, where
+  // every wait is for the keeper.
+  long keeperRunUs = 0;
+  {
+    PtySession session(dir.path, start);
+    showTable(session);
+    turnBothPagesAndQuit(session, "z");
+    keeperRunUs = cpuMicroseconds(session);
+  }
   PtySession session(dir.path, start);
   showTable(session);
   session.readFor(kSilenceMs);
@@ -255,11 +272,11 @@ TEST(TerminalPause, HangUpWithHangUpIgnoredEndsTheWait) {
   std::ifstream errors(start.errorFile);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(errors), {}),
             "loomledger: cannot write the output: Input/output error\n");
-  // The whole run, start-up and table included, on the CPU: a read retried
-  // in a loop or a busy wait takes all of it for as long as it lasts.
-  const long cpuMs = (session.usage.ru_utime.tv_sec + session.usage.ru_stime.tv_sec) * 1000 +
-                     (session.usage.ru_utime.tv_usec + session.usage.ru_stime.tv_usec) / 1000;
-  EXPECT_LT(cpuMs, 1000);
+  // A read retried or a wait spinning after the hang-up takes the processor
+  // for as long as it lasts; a run that does less than the keeper's cannot
+  // take much more.
+  EXPECT_LT(cpuMicroseconds(session), 2 * keeperRunUs + 20'000)
+      << "the keeper's run took " << keeperRunUs << " us";
 }
 
 // Ctrl-Z gives the shell its terminal back; going on takes up the pause.
