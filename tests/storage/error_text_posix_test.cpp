@@ -17,7 +17,9 @@ namespace {
 TEST(ErrorText, WordsEveryReasonAsGlibcDoes) {
   for (int error = 0; error < 300; ++error) {
     SCOPED_TRACE(error);
-    EXPECT_EQ(errorText(error), std::strerror(error));
+    // Copied first: the next call may reuse the text's buffer.
+    const std::string glibcText = std::strerror(error);
+    EXPECT_EQ(errorText(error), glibcText);
   }
 }
 
