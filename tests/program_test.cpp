@@ -136,6 +136,33 @@ TEST(Program, WritesWhatTheDialogueSays) {
   EXPECT_EQ(run.errors, "");
 }
 
+// The program reads what a pipe or a file hands it as the dialogue reads its
+// text: a script saved with CR LF line ends as the same with LF, a byte
+// beyond ASCII as any other character that is not a number, never as the end
+// of the input, and a line longer than the program's buffer as one line.
+TEST(Program, ReadsScriptsAsTheDialogueDoes) {
+  const std::string letters(10'000, 'x');
+  const struct {
+    const char* what;
+    std::string typed;
+    std::string asTheDialogueReadsIt;
+  } cases[] = {
+      {"CR LF line ends", "1\r\n1\r\n12\r\nabc def\r\n4\r\n4\r\n1\r\n1.5\r\n3\r\n5\r\n6\r\n8\r\n",
+       "1\n1\n12\nabc def\n4\n4\n1\n1.5\n3\n5\n6\n8\n"},
+      {"bytes beyond ASCII", "\xff\n\x80 5\n1\n1\n\xc3\xa9 3\n1\n\xff\n4\n8\n",
+       "x\nx 5\n1\n1\nx 3\n1\nx\n4\n8\n"},
+      {"a line longer than the buffer", "1\n1\n" + letters + " 3 1\n4\n8\n", "1\n1\nx 3 1\n4\n8\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto run = runProgram(c.typed, dir.path);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, runDialogue(c.asTheDialogueReadsIt));
+    EXPECT_EQ(run.errors, "");
+  }
+}
+
 // The in-process dialogues keep the price file in a folder of their own, so
 // one lying in the folder the tests run in, as a keeper who tried the
 // program there leaves it, changes nothing.

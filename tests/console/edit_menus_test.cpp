@@ -206,32 +206,85 @@ TEST(EditMenus, FactorsShowTwoDecimals) {
   }
 }
 
-// What follows the failed entry on its line is dropped with it.
+constexpr const char* kHempAtSevenMenu =
+    "\nWhat costs would you like to edit?\n"
+    "1) Hemp : 7\n"
+    "2) Old Man's Beard : 0\n"
+    "3) Mineral Prices\n"
+    "4) Return to Main Menu\n";
+
+constexpr const char* kBuyingAtTwoMenu =
+    "\nWhat adjustments would you like to edit?\n"
+    "1) Buying : 2.00\n"
+    "2) Selling : 1.00\n"
+    "3) Return to Main Menu\n";
+
+// What follows the failed entry on its line is dropped with it: one message,
+// and nothing of the line taken as a choice, however long the line and
+// however it arrives.
 TEST(EditMenus, FailedReadKeepsTheValueAndSaysSo) {
-  const std::string hempKept = "New Hemp price: " + std::string(kInvalid) +
-                               "\nWhat costs would you like to edit?\n1) Hemp : 7\n";
-  const std::string buyingKept = "(in decimal format): " + std::string(kInvalid) +
-                                 "\nWhat adjustments would you like to edit?\n1) Buying : 2.00\n";
+  const std::string letters(10'000, 'x');
+  const std::string digits(10'000, '9');
   const struct {
     MenuFunction run;
-    const char* back;         // the menu's return item
-    const std::string& kept;  // the prompt, the message, the menu with the value as it was
-    std::vector<const char*> typed;
+    const char* back;  // the menu's return item
+    const char* menu;  // as written with the value as it was
+    const char* prompt;
+    std::vector<std::string> typed;
   } menus[] = {
-      {runRawMaterialMenu, "4", hempKept, {"abc", "-", "+", "99999999999", "-2147483649", "."}},
-      {runAdjustmentMenu, "3", buyingKept, {"abc", "-", "1e", "1e+", ".", "1e400"}},
+      {runRawMaterialMenu,
+       "4",
+       kHempAtSevenMenu,
+       "New Hemp price: ",
+       {"abc", "abc def", "-", "+", "- 2", "99999999999", "-2147483649", ".", "\xff", letters,
+        digits, "x" + digits}},
+      {runAdjustmentMenu,
+       "3",
+       kBuyingAtTwoMenu,
+       "New Buying adjustment (in decimal format): ",
+       {"abc", "abc def", "-", "1e", "1e+", "1e 2", ".", "1e400", "\xff", letters, "1e" + letters,
+        "1e" + digits}},
   };
   for (const auto& menu : menus) {
-    for (const char* typed : menu.typed) {
-      SCOPED_TRACE(typed);
+    for (const std::string& typed : menu.typed) {
+      for (const auto& arrival : testing::kArrivals) {
+        SCOPED_TRACE(typed.substr(0, 20) + ", " + arrival.name);
+        PriceBook book;
+        setCost(book, Ingredient::Hemp, 7);
+        book.buyingFactor = 2.0f;
+        const std::string output =
+            runMenu(menu.run, book, "1\n" + typed + " 3 1\n" + menu.back + "\n", arrival);
+        EXPECT_EQ(costOf(book, Ingredient::Hemp), 7);
+        EXPECT_EQ(book.buyingFactor, 2.0f);
+        EXPECT_EQ(output, menu.menu + (menu.prompt + std::string(kInvalid)) + menu.menu);
+      }
+    }
+  }
+}
+
+// A value read in full takes its place; what cannot continue it is then a
+// failed choice, which drops the rest of its line with it.
+TEST(EditMenus, JunkAfterAValueIsOneFailedChoice) {
+  const struct {
+    MenuFunction run;
+    const char* typed;
+    const char* before;  // the menu with the default book
+    const char* prompt;
+    const char* after;  // the menu with the value read
+  } cases[] = {
+      {runRawMaterialMenu, "1\n7x 3 1\n4\n", kRawMaterialMenu,
+       "New Hemp price: ", kHempAtSevenMenu},
+      {runAdjustmentMenu, "1\n2x 1 2\n3\n", kAdjustmentMenu,
+       "New Buying adjustment (in decimal format): ", kBuyingAtTwoMenu},
+      {runAdjustmentMenu, "1\n2.0.5 1\n3\n", kAdjustmentMenu,
+       "New Buying adjustment (in decimal format): ", kBuyingAtTwoMenu},
+  };
+  for (const auto& c : cases) {
+    for (const auto& arrival : testing::kArrivals) {
+      SCOPED_TRACE(std::string(c.typed) + ", " + arrival.name);
       PriceBook book;
-      setCost(book, Ingredient::Hemp, 7);
-      book.buyingFactor = 2.0f;
-      const std::string output =
-          runMenu(menu.run, book, std::string("1\n") + typed + " 3\n" + menu.back + "\n");
-      EXPECT_EQ(costOf(book, Ingredient::Hemp), 7);
-      EXPECT_EQ(book.buyingFactor, 2.0f);
-      EXPECT_NE(output.find(menu.kept), std::string::npos) << output;
+      EXPECT_EQ(runMenu(c.run, book, c.typed, arrival),
+                c.before + (c.prompt + (c.after + std::string(kInvalid))) + c.after);
     }
   }
 }

@@ -51,12 +51,19 @@ TEST(MainMenu, NumbersOutsideTheMenuAreRejected) {
   }
 }
 
-// A failed read drops the rest of its line, so "abc 5" shows no table.
+// A failed read drops the rest of its line, so "abc 5" shows no table, however
+// long the line and however it arrives.
 TEST(MainMenu, EntriesThatAreNotNumbersAreRejectedWithTheirLine) {
-  for (const char* line : {"abc 5", "-", "+ 5", "99999999999", ". 5", "x"}) {
-    SCOPED_TRACE(line);
-    EXPECT_EQ(runDialogue(std::string(line) + "\n8\n"),
-              startUp() + std::string(kInvalid) + std::string(kMainMenu));
+  const std::string letters(10'000, 'x');
+  const std::string digits(10'000, '9');
+  const std::string lines[] = {"abc 5", "abc def", "-",      "+ 5",          "99999999999",
+                               ". 5",   "x",       "\xff 5", letters + " 5", digits + " 5"};
+  for (const std::string& line : lines) {
+    for (const auto& arrival : testing::kArrivals) {
+      SCOPED_TRACE(line.substr(0, 20) + ", " + arrival.name);
+      EXPECT_EQ(runDialogue(line + "\n8\n", arrival),
+                startUp() + std::string(kInvalid) + std::string(kMainMenu));
+    }
   }
 }
 

@@ -69,6 +69,9 @@ TEST(ReadInteger, FollowsTheDecimalGrammar) {
       {"2147483647\n", ReadStatus::Number, 2147483647, "\n"},
       {"-2147483648\n", ReadStatus::Number, std::numeric_limits<std::int32_t>::min(), "\n"},
       {"00000000000000000000042\n", ReadStatus::Number, 42, "\n"},
+      // A line end saved as CR LF is white space like any other.
+      {"\r\n\v\f12\r\n", ReadStatus::Number, 12, "\r\n"},
+      {"5\xff", ReadStatus::Number, 5, "\xff"},
   };
   for (const auto& c : cases) checkRead(c, kUntouched, readInteger);
 }
@@ -91,8 +94,36 @@ TEST(ReadInteger, FailureLeavesTargetUnchanged) {
       {"-18446744073709551621\n", ReadStatus::Invalid, kUntouched, "\n"},
       {"18446744073709551616\n", ReadStatus::Invalid, kUntouched, "\n"},
       {"36893488147419103237\n", ReadStatus::Invalid, kUntouched, "\n"},
+      // A byte beyond ASCII is an ordinary character, never white space nor
+      // the end of the input: 0xFF read as a signed char is -1, EOF's value.
+      {"\xff"
+       "5\n",
+       ReadStatus::Invalid, kUntouched,
+       "\xff"
+       "5\n"},
+      {"\x80"
+       "5\n",
+       ReadStatus::Invalid, kUntouched,
+       "\x80"
+       "5\n"},
+      {"\x85"
+       "5\n",
+       ReadStatus::Invalid, kUntouched,
+       "\x85"
+       "5\n"},
+      {"\xa0"
+       "5\n",
+       ReadStatus::Invalid, kUntouched,
+       "\xa0"
+       "5\n"},
+      {"-\xff"
+       "5\n",
+       ReadStatus::Invalid, kUntouched,
+       "\xff"
+       "5\n"},
       {"", ReadStatus::EndOfInput, kUntouched, ""},
       {" \n\n  ", ReadStatus::EndOfInput, kUntouched, ""},
+      {"\r\n\r\n", ReadStatus::EndOfInput, kUntouched, ""},
   };
   for (const auto& c : cases) checkRead(c, kUntouched, readInteger);
 }
@@ -124,6 +155,8 @@ TEST(ReadFactor, FollowsTheDecimalGrammar) {
       {"18446744073709551621\n", ReadStatus::Number, 0x1p64f, "\n"},
       {"1000000000000000000000000000000e-30\n", ReadStatus::Number, 1.0f, "\n"},
       {"1e-18446744073709551621\n", ReadStatus::Number, 0.0f, "\n"},
+      {"\r\n1.5\r\n", ReadStatus::Number, 1.5f, "\r\n"},
+      {"2.\xff", ReadStatus::Number, 2.0f, "\xff"},
   };
   for (const auto& c : cases) checkRead(c, kUntouchedFactor, readFactor);
 }
@@ -144,7 +177,20 @@ TEST(ReadFactor, FailureLeavesTargetUnchanged) {
       {"1e+-5\n", ReadStatus::Invalid, kUntouchedFactor, "-5\n"},
       {"inf\n", ReadStatus::Invalid, kUntouchedFactor, "inf\n"},
       {"nan\n", ReadStatus::Invalid, kUntouchedFactor, "nan\n"},
+      {"\xff"
+       "1\n",
+       ReadStatus::Invalid, kUntouchedFactor,
+       "\xff"
+       "1\n"},
+      {"\xa0"
+       "1\n",
+       ReadStatus::Invalid, kUntouchedFactor,
+       "\xa0"
+       "1\n"},
+      {".\xff", ReadStatus::Invalid, kUntouchedFactor, "\xff"},
+      {"1e\xff", ReadStatus::Invalid, kUntouchedFactor, "\xff"},
       {"\n \n", ReadStatus::EndOfInput, kUntouchedFactor, ""},
+      {"\r\n", ReadStatus::EndOfInput, kUntouchedFactor, ""},
   };
   for (const auto& c : cases) checkRead(c, kUntouchedFactor, readFactor);
 }

@@ -5,9 +5,12 @@
 
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/dialogue.h"
@@ -110,6 +113,46 @@ TEST(TerminalPause, TakesEachKeyWhole) {
   }
 }
 
+// Types `bytes` one at a time, each a few milliseconds after the last, as
+// the keys of a terminal at the far end of a network connection arrive.
+void typeApart(const PtySession& session, const std::string& bytes) {
+  for (const char byte : bytes) {
+    session.type(std::string(1, byte));
+    ::usleep(20'000);
+  }
+}
+
+TEST(TerminalPause, TakesAKeyWhoseBytesArriveApartWhole) {
+  const struct {
+    const char* name;
+    const char* bytes;
+  } keys[] = {
+      {"cursor up", "\x1b[A"},
+      {"F1", "\x1bOP"},
+      {"Shift-F5, with parameters", "\x1b[15;2~"},
+      {"the Linux console's F1", "\x1b[[A"},
+      {"Alt-x", "\x1bx"},
+      {"\u00e9", "\xc3\xa9"},
+      {"a four-byte character", "\xf0\x9f\xa7\xb5"},
+  };
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key.name);
+    TempDir dir;
+    PtySession session(dir.path);
+    showTable(session);
+    EXPECT_EQ(session.readFor(kSilenceMs), "\r\n");
+    typeApart(session, key.bytes);
+    EXPECT_NE(session.readUntil(kPause).find("Sailcloth"), std::string::npos);
+    EXPECT_EQ(session.readFor(kSilenceMs), "\r\n") << "part of the key ended the second pause";
+    typeApart(session, key.bytes);
+    std::string rest = session.readUntil(kMenuEnd);
+    session.type("8\n");
+    rest += session.readFor(kSilenceMs);
+    EXPECT_EQ(rest.find(invalidMessage()), std::string::npos) << "part of the key reached the menu";
+    EXPECT_TRUE(exitedCleanly(session.waitForExit()));
+  }
+}
+
 bool cooked(const termios& modes) {
   const tcflag_t cookedFlags = ECHO | ICANON;
   return (modes.c_lflag & cookedFlags) == cookedFlags;
@@ -166,6 +209,87 @@ TEST(TerminalPause, EndingSignalsRestoreTheTerminal) {
     EXPECT_EQ(WTERMSIG(status), c.signal);
     EXPECT_TRUE(cooked(session.terminalModes()));
   }
+}
+
+// A signal the program was started with ignored (nohup, a shell's trap '' INT)
+// is ignored at the pause too, and still after it.
+TEST(TerminalPause, SignalsIgnoredAtStartStayIgnored) {
+  const struct {
+    const char* how;
+    const char* key;  // typed, or empty to send `signal`
+    int signal;
+  } cases[] = {
+      {"Ctrl-C", "\x03", SIGINT}, {"Ctrl-\\", "\x1c", SIGQUIT}, {"Ctrl-Z", "\x1a", SIGTSTP},
+      {"SIGTERM", "", SIGTERM},   {"SIGHUP", "", SIGHUP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    TempDir dir;
+    testing::PtyStart start;
+    start.ignoredSignals = {c.signal};
+    PtySession session(dir.path, start);
+    const auto deliver = [&] {
+      if (*c.key != '\0') {
+        session.type(c.key);
+      } else {
+        ::kill(session.child, c.signal);
+      }
+    };
+    showTable(session);
+    session.readFor(kSilenceMs);
+    ASSERT_TRUE(modesBecome(session, false));
+    deliver();
+    EXPECT_EQ(session.readFor(kSilenceMs), "");
+    ASSERT_TRUE(session.running());
+    EXPECT_FALSE(cooked(session.terminalModes())) << "the pause gave up its terminal";
+    session.type("z");
+    EXPECT_NE(session.readUntil(kPause).find("Sailcloth"), std::string::npos);
+    session.type("z");
+    session.readUntil(kMenuEnd);
+    deliver();
+    session.readFor(kSilenceMs);
+    ASSERT_TRUE(session.running()) << "the signal's own action came back after the pause";
+    session.type("8\n");
+    EXPECT_TRUE(exitedCleanly(session.waitForExit()));
+  }
+}
+
+// The processor time a finished session's program and shell took, in
+// microseconds.
+long cpuMicroseconds(const PtySession& session) {
+  const rusage& usage = session.usage;
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1'000'000L + usage.ru_utime.tv_usec +
+         usage.ru_stime.tv_usec;
+}
+
+// A terminal that goes away during the pause while SIGHUP is ignored ends
+// the pause's read: the wait ends there, neither retrying the read nor
+// spinning, and the run goes on to its end, where nothing is left to read.
+TEST(TerminalPause, HangUpWithHangUpIgnoredEndsTheWait) {
+  TempDir dir;
+  testing::PtyStart start;
+  start.ignoreHangUp = true;
+  // What the same start, a table and a quit take on the processor, where
+  // every wait is for the keeper.
+  long keeperRunUs = 0;
+  {
+    PtySession session(dir.path, start);
+    showTable(session);
+    turnBothPagesAndQuit(session, "z");
+    keeperRunUs = cpuMicroseconds(session);
+  }
+  PtySession session(dir.path, start);
+  showTable(session);
+  session.readFor(kSilenceMs);
+  ASSERT_TRUE(modesBecome(session, false));
+  ::close(std::exchange(session.master, -1));
+  const int status = session.waitForExit();
+  EXPECT_TRUE(WIFEXITED(status)) << status;
+  // A read retried or a wait spinning after the hang-up takes the processor
+  // for as long as it lasts; a run that does less than the keeper's cannot
+  // take much more.
+  EXPECT_LT(cpuMicroseconds(session), 2 * keeperRunUs + 20'000)
+      << "the keeper's run took " << keeperRunUs << " us";
 }
 
 // Ctrl-Z gives the shell its terminal back; going on takes up the pause.
@@ -232,6 +356,60 @@ TEST(TerminalPause, TakesTheKeyFromTheTerminalWhenInputIsRedirected) {
   session.readUntil(kPause);
   session.readFor(kSilenceMs);
   EXPECT_TRUE(session.running());
+  session.type("z");
+  EXPECT_TRUE(exitedCleanly(session.waitForExit()));
+}
+
+// How many descriptors the program holds open; -1 where the system does not
+// list them.
+long openDescriptors(pid_t program) {
+  const std::filesystem::path listing = "/proc/" + std::to_string(program) + "/fd";
+  std::error_code error;
+  std::filesystem::directory_iterator entries(listing, error);
+  if (error) return -1;
+  return std::distance(entries, std::filesystem::directory_iterator());
+}
+
+// Reads the output until `marker` has appeared in it `count` times; false
+// when it stopped short of that for a few seconds.
+bool readUntilSeen(PtySession& session, const std::string& marker, int count) {
+  std::string tail;  // the end of the output, where a marker may have begun
+  int seen = 0;
+  for (int idle = 0; seen < count && idle < 100;) {
+    const std::string text = tail + session.readFor(50);
+    idle = text.size() == tail.size() ? idle + 1 : 0;
+    std::size_t from = 0;
+    for (std::size_t at = 0; (at = text.find(marker, from)) != std::string::npos;) {
+      ++seen;
+      from = at + marker.size();
+    }
+    tail = text.substr(std::max(from, text.size() - std::min(text.size(), marker.size() - 1)));
+  }
+  return seen == count;
+}
+
+// With input redirected, each pause opens the terminal for its key: a
+// thousand tables later the program holds no more descriptors than at the
+// first pause, and the last pause still waits.
+TEST(TerminalPause, DescriptorsDoNotGrowWithThePauses) {
+  constexpr int kTables = 1000;
+  constexpr int kPauses = 2 * kTables;
+  TempDir dir;
+  const auto input = dir.path / "choices.txt";
+  std::string choices;
+  for (int table = 0; table < kTables; ++table) choices += "5\n";
+  std::ofstream(input) << choices << "8\n";
+  testing::PtyStart start;
+  start.inputFile = input;
+  PtySession session(dir.path, start);
+  ASSERT_TRUE(readUntilSeen(session, kPause, 1));
+  ASSERT_TRUE(modesBecome(session, false));
+  const long atFirstPause = openDescriptors(session.child);
+  if (atFirstPause < 0) GTEST_SKIP() << "the system does not list a process's descriptors";
+  session.type(std::string(kPauses - 1, 'z'));
+  ASSERT_TRUE(readUntilSeen(session, kPause, kPauses - 1));
+  ASSERT_TRUE(modesBecome(session, false)) << "the last pause does not wait";
+  EXPECT_EQ(openDescriptors(session.child), atFirstPause);
   session.type("z");
   EXPECT_TRUE(exitedCleanly(session.waitForExit()));
 }

@@ -175,6 +175,49 @@ TEST_F(PriceFileTest, SaveAndLoadFollowLinksToTheFileTheyName) {
   }
 }
 
+// A link's target is read whole however long it is, up to the longest the
+// system allows, whatever length the first read guessed.
+TEST_F(PriceFileTest, SaveAndLoadFollowALinkWhoseTargetIsLong) {
+  for (const std::size_t length : {255u, 256u, 257u, 511u, 512u, 513u, 1000u}) {
+    SCOPED_TRACE(length);
+    // "././.../" up to a name whose length makes up the rest.
+    const std::size_t nameLength = 10 + length % 2;
+    std::string target;
+    while (target.size() < length - nameLength) target += "./";
+    const std::string name(nameLength, 'p');
+    target += name;
+    ASSERT_EQ(target.size(), length);
+    std::filesystem::create_symlink(target, file);
+    std::string reason;
+    ASSERT_TRUE(savePriceFile(file, sampleBook(), reason)) << reason;
+    PriceBook loaded;
+    ASSERT_TRUE(loadPriceFile(file, loaded, reason)) << reason;
+    EXPECT_EQ(encodePriceBook(loaded), encodePriceBook(sampleBook()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.path / name)));
+    EXPECT_EQ(entriesInDirectory(), 2u);
+    std::filesystem::remove(file);
+    std::filesystem::remove(dir.path / name);
+  }
+}
+
+// A file the keeper removed between two saves is made anew by the second,
+// with the rights the first gave it: the umask counts every time.
+TEST_F(PriceFileTest, EverySaveThatCreatesTheFileHonoursTheUmask) {
+  const mode_t before = ::umask(027);
+  std::vector<mode_t> modes;
+  for (int save = 0; save < 2; ++save) {
+    std::string reason;
+    EXPECT_TRUE(savePriceFile(file, sampleBook(), reason)) << reason;
+    struct stat status {};
+    EXPECT_EQ(::stat(file.c_str(), &status), 0);
+    modes.push_back(status.st_mode & 07777);
+    std::filesystem::remove(file);
+  }
+  const mode_t after = ::umask(before);
+  EXPECT_EQ(modes, (std::vector<mode_t>{0640, 0640}));
+  EXPECT_EQ(after, 027u) << "the save changed the umask";
+}
+
 // Owners for the cases of folders shared with others, neither of them the
 // user running the tests; only root can give a file such an owner.
 constexpr uid_t kFolderOwner = 40001;

@@ -1,6 +1,7 @@
 // Driving the program's dialogue from strings, and the texts it always shows.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -55,5 +56,27 @@ std::string runDialogue(const std::string& input, int* pauses = nullptr);
 // Runs one menu on `book` with `input` as the keeper's typing; returns its
 // output.
 std::string runMenu(Flow (*menu)(Console&, PriceBook&), PriceBook& book, const std::string& input);
+
+// How the keeper's typing reaches the reader: at most `piece` bytes a read,
+// into a buffer of `bufferSize`, as a terminal hands over a line and a pipe
+// what it holds, so that an entry or a line lies across reads and beyond
+// the buffer; a `piece` of 0 hands over all of it at once.
+struct Arrival {
+  const char* name;
+  std::size_t piece;
+  std::size_t bufferSize;
+};
+
+inline constexpr Arrival kArrivals[] = {
+    {"all at once", 0, 0},
+    {"a byte a read", 1, 1},
+    {"three bytes a read into a buffer of eight", 3, 8},
+    {"a full buffer of eight a read", 100, 8},
+};
+
+// The same, with the typing arriving as `arrival` says.
+std::string runDialogue(const std::string& input, const Arrival& arrival);
+std::string runMenu(Flow (*menu)(Console&, PriceBook&), PriceBook& book, const std::string& input,
+                    const Arrival& arrival);
 
 }  // namespace loomledger::testing

@@ -33,6 +33,7 @@ constexpr int kPatienceMs = 10000;
   ::signal(SIGTTOU, SIG_IGN);
   ::tcsetpgrp(slave, ::getpid());
   ::signal(SIGTTOU, SIG_DFL);
+  for (const int signal : start.ignoredSignals) ::signal(signal, SIG_IGN);
   const int input = start.inputFile.empty() ? slave : ::open(start.inputFile.c_str(), O_RDONLY);
   ::dup2(input, STDIN_FILENO);
   ::dup2(slave, STDOUT_FILENO);
@@ -150,7 +151,7 @@ int PtySession::waitForExit() {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
   while (std::chrono::steady_clock::now() < deadline) {
     int status = 0;
-    if (::waitpid(shell, &status, WNOHANG) == shell) {
+    if (::wait4(shell, &status, WNOHANG, &usage) == shell) {
       shell = -1;
       return status;
     }

@@ -5,12 +5,14 @@
 // stops it as it would the keeper's.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <termios.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace loomledger::testing {
 
@@ -29,6 +31,7 @@ struct PtyStart {
   std::filesystem::path errorFile;  // standard error, in place of the test's own
   bool ignoreHangUp = false;        // SIGHUP ignored, the program's and its shell's,
                                     // as under nohup or a wrapper that catches it
+  std::vector<int> ignoredSignals;  // the program's only, as a shell's trap '' INT
 };
 
 struct PtySession {
@@ -49,7 +52,8 @@ struct PtySession {
   std::string readFor(int ms);
 
   // Waits for the program's end: the raw waitpid status, or -1 when it is
-  // still running after a few seconds (it is then killed).
+  // still running after a few seconds (it is then killed). `usage` then
+  // holds the resources the program and its shell used.
   int waitForExit();
 
   // True once the program has stopped (Ctrl-Z), as its shell sees it.
@@ -64,6 +68,7 @@ struct PtySession {
   pid_t shell = -1;
   pid_t child = -1;  // the program
   int stops = -1;    // the shell writes a byte here each time the program stops
+  rusage usage{};
 };
 
 }  // namespace loomledger::testing
