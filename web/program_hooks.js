@@ -1,0 +1,59 @@
+// Part of the program's own script, run before it starts: the folder the
+// price file lives in, kept in the browser's IndexedDB, and word to the page
+// when the program has ended. The page defines Module.loomledgerPage.
+
+// The program's current folder, and so where "weavery.dat" lives.
+var loomledgerFolder = '/loomledger';
+
+Module['preRun'] = [function () {
+  FS.mkdir(loomledgerFolder);
+  FS.mount(IDBFS, {}, loomledgerFolder);
+  FS.chdir(loomledgerFolder);
+  // The program starts once the folder is read in. A browser that keeps no
+  // store starts it with an empty folder; its saves then fail and say so.
+  addRunDependency('loomledgerFolder');
+  FS.syncfs(true, function () {
+    removeRunDependency('loomledgerFolder');
+  });
+  FS.init(null, function (byte) {
+    if (byte !== null) Module.loomledgerPage.write(new Uint8Array([byte]));
+  }, function (byte) {
+    if (byte !== null) Module.loomledgerPage.showError(byte);
+  });
+}];
+
+// A program that waits on the page ends only after run() has returned.
+Module['postRun'] = [function () {
+  Asyncify.whenDone().then(function (status) {
+    Module.loomledgerPage.ended(status);
+  });
+}];
+
+Module.loomledgerStore = {
+  path: loomledgerFolder + '/weavery.dat',
+
+  // The price file's bytes, or null when there is none.
+  read: function () {
+    try {
+      return FS.readFile(this.path);
+    } catch (error) {
+      return null;
+    }
+  },
+
+  // Puts `bytes` in the price file's place and keeps it: true once kept.
+  replace: function (bytes) {
+    FS.writeFile(this.path, bytes);
+    FS.chmod(this.path, 420 /* 0644 */);
+    return this.keep();
+  },
+
+  // Writes the folder back to the browser's store: true once kept.
+  keep: function () {
+    return new Promise(function (resolve) {
+      FS.syncfs(false, function (error) {
+        resolve(!error);
+      });
+    });
+  },
+};
