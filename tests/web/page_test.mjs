@@ -4,11 +4,13 @@
 // the price file lasts across reloads and browser restarts and moves to and
 // from the disk byte for byte; the terminal's keys behave as a terminal's.
 //
-// Usage: node page_test.mjs SITE NATIVE_PROGRAM [--screenshot PNG] [--measure RUNS]
+// Usage: node page_test.mjs SITE NATIVE_PROGRAM [--only NAME] [--screenshot PNG]
+//                           [--measure RUNS]
 // SITE is the built folder (build/web/site), NATIVE_PROGRAM the native
 // program the bytes are compared with. --screenshot saves the page showing
 // the end-price table; --measure times the page's start and one whole
-// table against the native program instead of testing.
+// table against the native program instead of testing; --only runs the
+// tests whose names hold NAME.
 import { spawn } from 'node:child_process';
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import http from 'node:http';
@@ -29,6 +31,7 @@ const option = (name) => {
 };
 const screenshot = option('--screenshot');
 const measureRuns = option('--measure');
+const only = option('--only');
 if (args.length !== 2) {
   console.error('usage: node page_test.mjs SITE NATIVE_PROGRAM [--screenshot PNG] [--measure RUNS]');
   process.exit(2);
@@ -126,9 +129,9 @@ function same(actual, expected, what) {
   if (actual === expected) return;
   let at = 0;
   while (at < actual.length && actual[at] === expected[at]) ++at;
-  throw new Error(`${what}: differs from the native program at byte ${at}:\n` +
+  throw new Error(`${what}: differs from what was expected at byte ${at}:\n` +
     `page:   ${JSON.stringify(actual.slice(at, at + 80))}\n` +
-    `native: ${JSON.stringify(expected.slice(at, at + 80))}`);
+    `expected: ${JSON.stringify(expected.slice(at, at + 80))}`);
 }
 
 async function sessionFromAnyOrigin(context, url, expected) {
@@ -356,6 +359,7 @@ try {
   } else {
     const expected = await nativeExpectations();
     for (const [name, test] of Object.entries(tests)) {
+      if (only && !name.includes(only)) continue;
       try {
         await test(expected);
         console.log(`ok      ${name}`);
