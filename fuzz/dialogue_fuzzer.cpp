@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -77,10 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   in.read = readPiece;
   in.source = &typing;
   in.buffer = buffer;
-  std::ostringstream out;
-  Console console{in, out, &noKeyToWaitFor};
+  fuzz::CountedOutput out;
+  Console console{in, out.output, &noKeyToWaitFor};
   runLoomledger(console, kPriceFileName);
-  fuzz::require(out.str().size() <= kStartUp + kMostPerChoice * ((size + 1) / 2),
+  fuzz::require(out.written() <= kStartUp + kMostPerChoice * ((size + 1) / 2),
                 "output in proportion to input");
   fuzz::require(!typing.readAfterFailure, "nothing is read after a failed read");
   fuzz::require(typing.failed == (in.error == EIO), "a failed read is kept");

@@ -1,10 +1,14 @@
 // What the fuzz targets share: failing loudly, and a scratch directory.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "console/output.h"
 
 namespace loomledger::fuzz {
 
@@ -34,5 +38,29 @@ inline void enterScratchDirectory() {
     std::filesystem::remove_all(scratchDirectory(), ignored);
   });
 }
+
+// An Output whose bytes are only counted.
+struct CountedOutput {
+  CountedOutput() {
+    output.write = [](void* sink, const char* /*data*/, std::size_t size) {
+      *static_cast<std::size_t*>(sink) += size;
+      return static_cast<std::ptrdiff_t>(size);
+    };
+    output.sink = &count;
+    output.buffer = buffer;
+  }
+  CountedOutput(const CountedOutput&) = delete;
+  CountedOutput& operator=(const CountedOutput&) = delete;
+
+  // How many bytes were written, the buffer flushed first.
+  std::size_t written() {
+    flushOutput(output);
+    return count;
+  }
+
+  std::size_t count = 0;
+  std::array<char, 256> buffer{};
+  Output output;
+};
 
 }  // namespace loomledger::fuzz

@@ -1,7 +1,6 @@
 // Reads arbitrary text as the keeper's typing, integers and factors in turn,
 // the way the menus do, and checks what each read consumes and yields.
 #include <cstdint>
-#include <sstream>
 #include <string>
 
 #include "console/number_format.h"
@@ -36,8 +35,8 @@ Outcome readNext(Console& console, bool integer) {
 
 Outcome readAlone(const std::string& text, bool integer) {
   Input in = textInput(text);
-  std::ostringstream out;
-  Console console{in, out, nullptr};
+  CountedOutput out;
+  Console console{in, out.output, nullptr};
   return readNext(console, integer);
 }
 
@@ -58,7 +57,7 @@ void checkRead(const std::string& text, std::size_t from, bool integer, const Ou
           "the consumed text alone reads the same");
   if (integer) {
     const auto value = static_cast<std::int32_t>(outcome.bits);
-    const Outcome written = readAlone(formatInteger(value), true);
+    const Outcome written = readAlone(std::string(formatInteger(value).view()), true);
     require(written.status == ReadStatus::Number && written.bits == outcome.bits,
             "an integer written back reads the same");
   }
@@ -72,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace loomledger::fuzz;
   const std::string text(reinterpret_cast<const char*>(data), size);
   Input in = textInput(text);
-  std::ostringstream out;
-  Console console{in, out, nullptr};
+  CountedOutput out;
+  Console console{in, out.output, nullptr};
   for (bool integer = true;; integer = !integer) {
     const std::size_t before = text.size() - in.pending.size();
     const Outcome outcome = readNext(console, integer);

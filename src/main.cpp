@@ -8,14 +8,17 @@
 #include "storage/price_file.h"
 
 int main() {
-  // The output is flushed by the readers themselves, and only before a wait.
-  std::ios::sync_with_stdio(false);
   static std::array<char, 4096> typed;
   loomledger::Input input;
   input.read = &loomledger::readStandardInput;
   input.buffer = typed;
-  loomledger::Console console{input, std::cout, &loomledger::waitForTerminalKey,
-                              &loomledger::showSystemText};
+  // Large enough that a table and more go out in one write; the dialogue
+  // flushes it itself, whenever it may wait and at its end.
+  static std::array<char, 64 * 1024> shown;
+  loomledger::Output output;
+  output.write = &loomledger::writeStandardOutput;
+  output.buffer = shown;
+  loomledger::Console console{input, output, &loomledger::waitForTerminalKey};
   loomledger::runLoomledger(console, loomledger::kPriceFileName);
   int status = 0;
   if (input.error != 0) {
@@ -23,9 +26,9 @@ int main() {
               << '\n';
     status = 1;
   }
-  if (loomledger::outputLost(console)) {
-    std::cerr << "loomledger: cannot write the output: "
-              << loomledger::errorText(console.outputError) << '\n';
+  if (output.error != 0) {
+    std::cerr << "loomledger: cannot write the output: " << loomledger::errorText(output.error)
+              << '\n';
     status = 1;
   }
   return status;

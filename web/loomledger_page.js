@@ -21,9 +21,15 @@
 
   let written = '';
 
+  // `bytes` may be a view of the program's memory: the terminal draws later,
+  // so it gets a copy.
   function write(bytes) {
-    written += String.fromCharCode.apply(null, bytes);
-    term.write(bytes);
+    const copy = new Uint8Array(bytes);
+    const kPiece = 8192; // as many as one call takes as arguments
+    for (let at = 0; at < copy.length; at += kPiece) {
+      written += String.fromCharCode.apply(null, copy.subarray(at, at + kPiece));
+    }
+    term.write(copy);
   }
 
   // --- The keeper's typing, as a terminal's line discipline treats it.

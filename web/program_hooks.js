@@ -15,9 +15,9 @@ Module['preRun'] = [function () {
   FS.syncfs(true, function () {
     removeRunDependency('loomledgerFolder');
   });
-  FS.init(null, function (byte) {
-    if (byte !== null) Module.loomledgerPage.write(new Uint8Array([byte]));
-  }, function (byte) {
+  // The program writes its output to the page itself; what it says on
+  // standard error goes to the terminal alone.
+  FS.init(null, null, function (byte) {
     if (byte !== null) Module.loomledgerPage.showError(byte);
   });
 }];

@@ -1,7 +1,6 @@
 #include "console/edit_menus.h"
 
 #include <span>
-#include <string>
 
 #include "console/number_read.h"
 
@@ -105,8 +104,11 @@ ReadStatus readCost(Console& console, PriceBook& book, Ingredient ingredient) {
 
 // Asks for the new value and stores it; a failed read keeps the old one.
 Flow editValue(Console& console, PriceBook& book, const EditMenu& menu, const EditItem& item) {
-  writeText(console,
-            "New " + std::string(labelOf(item)) + " " + std::string(menu.promptNoun) + ": ");
+  writeText(console, "New ");
+  writeText(console, labelOf(item));
+  writeText(console, " ");
+  writeText(console, menu.promptNoun);
+  writeText(console, ": ");
   const ReadStatus status = item.kind == ItemKind::Cost ? readCost(console, book, item.ingredient)
                                                         : readFactor(console, book.*item.factor);
   if (status == ReadStatus::EndOfInput) return Flow::InputEnded;

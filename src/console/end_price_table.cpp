@@ -22,33 +22,31 @@ void endPage(Console& console) {
 
 }  // namespace
 
-std::string endPriceHeader(std::size_t nameWidth) {
+void writeEndPriceHeader(Console& console, std::size_t nameWidth) {
   constexpr std::string_view kItem = "Item";
-  std::string header(kItem);
-  if (nameWidth > kItem.size()) header.append(nameWidth - kItem.size(), ' ');
-  header += " |  Prod  |  Buy   |  Sell  |\n";
-  header.append(nameWidth, '-');
-  header += "-+--------+--------+--------+\n";
-  return header;
+  writeText(console, kItem);
+  if (nameWidth > kItem.size()) writeRepeated(console.out, ' ', nameWidth - kItem.size());
+  writeText(console, " |  Prod  |  Buy   |  Sell  |\n");
+  writeRepeated(console.out, '-', nameWidth);
+  writeText(console, "-+--------+--------+--------+\n");
 }
 
-std::string endPriceLine(const EndPriceRow& row, std::size_t nameWidth) {
-  std::string line = row.name;
-  if (nameWidth > line.size()) line.append(nameWidth - line.size(), ' ');
+void writeEndPriceLine(Console& console, const EndPriceRow& row, std::size_t nameWidth) {
+  writeText(console, row.name);
+  if (nameWidth > row.name.size()) writeRepeated(console.out, ' ', nameWidth - row.name.size());
   for (std::int32_t price : {row.productionCost, row.buyPrice, row.sellPrice}) {
-    line += " |";
-    line += formatInteger(price, kNumberWidth);
+    writeText(console, " |");
+    writeInteger(console, price, kNumberWidth);
   }
-  line += " |\n";
-  return line;
+  writeText(console, " |\n");
 }
 
 void showEndPrices(Console& console, const PriceBook& book, EndPriceList& list) {
   computeEndPrices(book, list);
   const std::size_t nameWidth = longestName(list);
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (i % kPageRows == 0) writeText(console, endPriceHeader(nameWidth));
-    writeText(console, endPriceLine(list[i], nameWidth));
+    if (i % kPageRows == 0) writeEndPriceHeader(console, nameWidth);
+    writeEndPriceLine(console, list[i], nameWidth);
     if ((i + 1) % kPageRows == 0 || i + 1 == list.size()) endPage(console);
   }
 }

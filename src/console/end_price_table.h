@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 #include "console/console.h"
 #include "pricing/end_prices.h"
@@ -16,10 +15,10 @@ inline constexpr std::size_t kNumberWidth = 7;
 
 // The heading line and the dash line beneath it, for a name column of
 // `nameWidth` characters.
-std::string endPriceHeader(std::size_t nameWidth);
+void writeEndPriceHeader(Console& console, std::size_t nameWidth);
 
 // One row, its three numbers right-aligned in kNumberWidth characters.
-std::string endPriceLine(const EndPriceRow& row, std::size_t nameWidth);
+void writeEndPriceLine(Console& console, const EndPriceRow& row, std::size_t nameWidth);
 
 // Recomputes `list` from the book, then shows it page by page.
 void showEndPrices(Console& console, const PriceBook& book, EndPriceList& list);

@@ -10,7 +10,7 @@ namespace {
 
 void writeFailure(Console& console, std::string_view what, const std::string& reason) {
   writeText(console, what);
-  writeSystemText(console, reason);
+  writeText(console, reason);
   writeText(console, ".\n\n");
 }
 

@@ -1,10 +1,8 @@
 // What the real terminal or console does its own way: the key-press pause,
-// and showing the system's texts.
+// reading standard input and writing standard output.
 #pragma once
 
 #include <cstddef>
-#include <ostream>
-#include <string_view>
 
 namespace loomledger {
 
@@ -21,10 +19,13 @@ void waitForTerminalKey();
 // and Ctrl-Z ends it.
 std::ptrdiff_t readStandardInput(void* source, char* data, std::size_t size);
 
-// Writes the system's text `text`, in UTF-8, to the program's standard
-// output `out`. A Windows console shows bytes in a code page of its own, so
-// there it is handed over as wide characters; output that is redirected gets
-// the system's ANSI code page, as readers of such files expect.
-void showSystemText(std::ostream& out, std::string_view text);
+// Writes up to `size` bytes of `data`, text in UTF-8, to standard output, as
+// an Output's `write` (its `sink` unused): how many it took, or -1 with errno
+// set. A Windows console shows bytes in a code page of its own, so there the
+// text is handed over as wide characters; output that is redirected gets the
+// system's ANSI code page, as readers of such files expect, and CR LF line
+// ends. A character split between two writes is written whole with the
+// second.
+std::ptrdiff_t writeStandardOutput(void* sink, const char* data, std::size_t size);
 
 }  // namespace loomledger

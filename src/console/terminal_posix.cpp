@@ -194,8 +194,8 @@ std::ptrdiff_t readStandardInput(void* /*source*/, char* data, std::size_t size)
   return ::read(STDIN_FILENO, data, size);
 }
 
-// The system's texts here are the C library's, in the program's C locale:
-// plain ASCII, written as they are.
-void showSystemText(std::ostream& out, std::string_view text) { out << text; }
+std::ptrdiff_t writeStandardOutput(void* /*sink*/, const char* data, std::size_t size) {
+  return ::write(STDOUT_FILENO, data, size);
+}
 
 }  // namespace loomledger

@@ -19,6 +19,10 @@ EM_ASYNC_JS(int, takeTypedBytes, (char* data, int size), {
 // Waits for one whole key, a typed-ahead one first.
 EM_ASYNC_JS(void, takeOneKey, (), { await Module.loomledgerPage.readKey(); });
 
+// The page copies what it is handed before the program goes on.
+EM_JS(void, showOnPage, (const char* data, int size),
+      { Module.loomledgerPage.write(HEAPU8.subarray(data, data + size)); });
+
 }  // namespace
 
 namespace loomledger {
@@ -30,7 +34,13 @@ std::ptrdiff_t readStandardInput(void* /*source*/, char* data, std::size_t size)
   return takeTypedBytes(data, static_cast<int>(size < kMostAtOnce ? size : kMostAtOnce));
 }
 
-// The system's texts here are the C library's, plain ASCII.
-void showSystemText(std::ostream& out, std::string_view text) { out << text; }
+// The dialogue flushes whenever it may wait: the page gets the program's
+// output in whole pieces, at the moments it waits.
+std::ptrdiff_t writeStandardOutput(void* /*sink*/, const char* data, std::size_t size) {
+  constexpr std::size_t kMostAtOnce = 1 << 20;
+  const std::size_t piece = size < kMostAtOnce ? size : kMostAtOnce;
+  showOnPage(data, static_cast<int>(piece));
+  return static_cast<std::ptrdiff_t>(piece);
+}
 
 }  // namespace loomledger

@@ -2,9 +2,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
-#include <ios>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "console/terminal.h"
 #include "storage/code_page_windows.h"
@@ -84,6 +86,69 @@ void consumeOneKey(HANDLE console) {
   }
 }
 
+// The first bytes of a character whose rest comes with the next write.
+std::string gHeldBack;
+
+// How many bytes at the end of `text` begin a UTF-8 character that is not
+// complete yet.
+std::size_t incompleteTail(std::string_view text) {
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if ((byte & 0xc0) == 0x80) continue;  // a continuation byte
+    const std::size_t length = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc0 ? 2 : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
+HANDLE standardOutput() { return ::GetStdHandle(STD_OUTPUT_HANDLE); }
+
+bool isConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(handle, &mode) != 0;
+}
+
+// Wide characters, line ends as CR LF as the C library writes them.
+bool writeToConsole(std::string_view text) {
+  std::wstring wide;
+  for (const wchar_t c : toWide(text, CP_UTF8)) {
+    if (c == L'\n') wide += L'\r';
+    wide += c;
+  }
+  // Some consoles take no more than a few KiB in one call.
+  constexpr std::size_t kPiece = 8192;
+  for (std::size_t done = 0; done < wide.size();) {
+    const auto piece = static_cast<DWORD>(std::min(kPiece, wide.size() - done));
+    DWORD written = 0;
+    if (::WriteConsoleW(standardOutput(), wide.data() + done, piece, &written, nullptr) == 0 ||
+        written == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += written;
+  }
+  return true;
+}
+
+// In the ANSI code page, through the C library's text mode, which writes
+// LF as CR LF.
+bool writeRedirected(std::string_view text) {
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const std::string converted = ascii ? std::string() : fromWide(toWide(text, CP_UTF8), CP_ACP);
+  std::string_view bytes = ascii ? text : std::string_view(converted);
+  while (!bytes.empty()) {
+    const int written = ::_write(
+        1, bytes.data(), static_cast<unsigned>(std::min<std::size_t>(bytes.size(), INT_MAX)));
+    if (written <= 0) {
+      if (written == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
 }  // namespace
 
 void waitForTerminalKey() {
@@ -110,21 +175,16 @@ std::ptrdiff_t readStandardInput(void* /*source*/, char* data, std::size_t size)
   return ::_read(0, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
 }
 
-void showSystemText(std::ostream& out, std::string_view text) {
-  const HANDLE screen = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  if (!::GetConsoleMode(screen, &mode)) {
-    out << fromWide(toWide(text, CP_UTF8), CP_ACP);
-    return;
+std::ptrdiff_t writeStandardOutput(void* /*sink*/, const char* data, std::size_t size) {
+  std::string text = std::exchange(gHeldBack, {});
+  text.append(data, size);
+  const std::size_t whole = text.size() - incompleteTail(text);
+  const std::string_view complete(text.data(), whole);
+  if (!(isConsole(standardOutput()) ? writeToConsole(complete) : writeRedirected(complete))) {
+    return -1;
   }
-  // What is buffered comes first, and nothing can be lost between the two.
-  if (!out.flush()) return;
-  const std::wstring wide = toWide(text, CP_UTF8);
-  DWORD written = 0;
-  if (!::WriteConsoleW(screen, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) ||
-      written != wide.size()) {
-    out.setstate(std::ios::badbit);
-  }
+  gHeldBack = text.substr(whole);
+  return static_cast<std::ptrdiff_t>(size);
 }
 
 }  // namespace loomledger

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/dialogue.h"
+#include "support/string_output.h"
 
 namespace loomledger {
 namespace {
@@ -144,10 +144,10 @@ TEST(EditMenus, EndOfInputAtAValuePromptKeepsTheValue) {
     PriceBook book = before;
     const std::string typed = std::to_string(item.choice) + "\n   ";
     Input in = textInput(typed);
-    std::ostringstream out;
-    Console console{in, out, nullptr};
+    testing::StringOutput out;
+    Console console{in, out.output, nullptr};
     EXPECT_EQ(item.run(console, book), Flow::InputEnded);
-    EXPECT_TRUE(out.str().ends_with(item.prompt)) << out.str();
+    EXPECT_TRUE(out.text().ends_with(item.prompt)) << out.text();
     EXPECT_EQ(book.costs, before.costs);
     EXPECT_EQ(book.buyingFactor, 2.0f);
     EXPECT_EQ(book.sellingFactor, 2.0f);

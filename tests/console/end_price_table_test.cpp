@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/dialogue.h"
+#include "support/string_output.h"
 
 namespace loomledger {
 namespace {
@@ -57,18 +58,28 @@ constexpr std::string_view kSecondPage =
     "Sailcloth         |      0 |      0 |      0 |\n";
 
 // Where the stub key press marks each pause in the table's output.
-std::ostringstream* gTableOutput = nullptr;
+Output* gTableOutput = nullptr;
 
-void markKeyPress() { *gTableOutput << "<key>"; }
+void markKeyPress() { writeOutput(*gTableOutput, "<key>"); }
 
 std::string tableOutput(const PriceBook& book) {
   Input in = textInput("");
-  std::ostringstream out;
-  gTableOutput = &out;
-  Console console{in, out, &markKeyPress};
+  testing::StringOutput out;
+  gTableOutput = &out.output;
+  Console console{in, out.output, &markKeyPress};
   EndPriceList list;
   showEndPrices(console, book, list);
-  return out.str();
+  return out.text();
+}
+
+// What `write` writes to a console.
+template <typename Write>
+std::string written(Write write) {
+  Input in = textInput("");
+  testing::StringOutput out;
+  Console console{in, out.output, nullptr};
+  write(console);
+  return out.text();
 }
 
 TEST(ShowEndPrices, DefaultBookInTwoPages) {
@@ -102,10 +113,14 @@ TEST(EndPriceLine, WideNumbersAreWrittenWholeAndPushTheLine) {
       {{"Fine Yellow Cloth", -1234567, -999999, 12345678},
        "Fine Yellow Cloth |-1234567 |-999999 |12345678 |\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(endPriceLine(c.row, 17), c.line);
+  for (const auto& c : cases) {
+    EXPECT_EQ(written([&](Console& console) { writeEndPriceLine(console, c.row, 17); }), c.line);
+  }
 }
 
-TEST(EndPriceHeader, FollowsTheNameColumn) { EXPECT_EQ(endPriceHeader(17), kHeader); }
+TEST(EndPriceHeader, FollowsTheNameColumn) {
+  EXPECT_EQ(written([](Console& console) { writeEndPriceHeader(console, 17); }), kHeader);
+}
 
 TEST(ShowEndPrices, ShowsTheCurrentBookWithWideFigures) {
   PriceBook book;

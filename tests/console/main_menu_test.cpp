@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "storage/price_file.h"
 #include "support/dialogue.h"
+#include "support/string_output.h"
 #include "support/temp_dir.h"
 
 namespace loomledger {
@@ -96,8 +96,8 @@ int gPausesWithLostOutput = 0;
 // no reason to press, and any choice still typed is not the keeper's answer.
 TEST(MainMenu, ActsOnNothingOnceTheOutputIsLost) {
   Input in = textInput("5\n5\n8\n");
-  std::ostream lost(nullptr);  // every write fails
-  Console console{in, lost, [] { ++gPausesWithLostOutput; }};
+  testing::LostOutput lost;
+  Console console{in, lost.output, [] { ++gPausesWithLostOutput; }};
   const testing::TempDir dir;
   runLoomledger(console, dir.path / kPriceFileName);
   EXPECT_TRUE(outputLost(console));

@@ -33,30 +33,28 @@ TEST(FormatFactor, TwoDecimalsRoundedOnTheStoredValue) {
       {kInf, "inf"},
       {-kInf, "-inf"},
       {std::numeric_limits<float>::quiet_NaN(), "nan"},
+      {-std::numeric_limits<float>::quiet_NaN(), "-nan"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(formatFactor(c.value), c.text);
+    EXPECT_EQ(formatFactor(c.value).view(), c.text);
   }
 }
 
-TEST(FormatInteger, RightAlignedNeverCut) {
+TEST(FormatInteger, WholeDecimalWithItsSign) {
   const struct {
     std::int32_t value;
-    std::size_t width;
     const char* text;
   } cases[] = {
-      {0, 0, "0"},
-      {-5, 0, "-5"},
-      {0, 7, "      0"},
-      {-345, 7, "   -345"},
-      {1234567, 7, "1234567"},
-      {-1234567, 7, "-1234567"},
-      {std::numeric_limits<std::int32_t>::min(), 7, "-2147483648"},
+      {0, "0"},
+      {-5, "-5"},
+      {1234567, "1234567"},
+      {std::numeric_limits<std::int32_t>::max(), "2147483647"},
+      {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(formatInteger(c.value, c.width), c.text);
+    EXPECT_EQ(formatInteger(c.value).view(), c.text);
   }
 }
 

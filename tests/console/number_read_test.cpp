@@ -3,14 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 
 #include "pricing/bit_cast.h"
-#include "support/temp_dir.h"
+#include "support/string_output.h"
 
 namespace loomledger {
 namespace {
@@ -51,8 +48,8 @@ void checkRead(const ReadCase<T>& c, T initial, Reader read) {
     } else {
       rest = {};
     }
-    std::ostringstream out;
-    Console console{in, out, nullptr};
+    testing::StringOutput out;
+    Console console{in, out.output, nullptr};
     T target = initial;
     EXPECT_EQ(read(console, target), c.status);
     EXPECT_EQ(target, c.value);
@@ -195,23 +192,21 @@ TEST(ReadInteger, LongRunsOfDigitsReadExactly) {
 // Typing already buffered means no wait, so the prompt may stay buffered too;
 // it is flushed once a read has to look past what was typed.
 TEST(ReadInteger, FlushesTheOutputOnlyBeforeAWait) {
-  testing::TempDir dir;
-  const std::filesystem::path shown = dir.path / "shown";
-  std::ofstream out(shown);
+  testing::StringOutput out;
   Input in = textInput("1 2");
-  Console console{in, out, nullptr};
+  Console console{in, out.output, nullptr};
   writeText(console, "prompt: ");
   std::int32_t target = 0;
   ASSERT_EQ(readInteger(console, target), ReadStatus::Number);
-  EXPECT_EQ(std::filesystem::file_size(shown), 0u);
+  EXPECT_EQ(out.written, "");
   ASSERT_EQ(readInteger(console, target), ReadStatus::Number);
-  EXPECT_EQ(std::filesystem::file_size(shown), 8u);
+  EXPECT_EQ(out.written, "prompt: ");
 }
 
 TEST(ReadInteger, ReadsNothingOnceTheOutputIsLost) {
   Input in = textInput("5\n");
-  std::ostream lost(nullptr);  // every write fails
-  Console console{in, lost, nullptr};
+  testing::LostOutput lost;
+  Console console{in, lost.output, nullptr};
   writeText(console, "prompt: ");
   std::int32_t target = kUntouched;
   EXPECT_EQ(readInteger(console, target), ReadStatus::EndOfInput);
@@ -221,8 +216,8 @@ TEST(ReadInteger, ReadsNothingOnceTheOutputIsLost) {
 
 TEST(DiscardRestOfLine, DropsThroughTheLineEnd) {
   Input in = textInput("x12 junk\n5\n");
-  std::ostringstream out;
-  Console console{in, out, nullptr};
+  testing::StringOutput out;
+  Console console{in, out.output, nullptr};
   discardRestOfLine(console);
   std::int32_t target = 0;
   EXPECT_EQ(readInteger(console, target), ReadStatus::Number);

@@ -11,7 +11,6 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "storage/price_file.h"
 #include "storage/price_file_fixture.h"
 #include "support/privileges.h"
+#include "support/string_output.h"
 
 namespace loomledger {
 namespace {
@@ -75,10 +75,10 @@ TEST_F(PriceFileTest, SaveFailingHalfWayKeepsTheOldFile) {
     const rlimit limit{10, 10};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     Input in = textInput("");
-    std::ostringstream out;
-    Console console{in, out, nullptr};
+    testing::StringOutput out;
+    Console console{in, out.output, nullptr};
     savePrices(console, PriceBook{}, file);
-    const std::string message = out.str();
+    const std::string message = out.text();
     const ssize_t written = ::write(pipeFds[1], message.data(), message.size());
     ::_exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
   }
@@ -367,8 +367,8 @@ TEST_F(PriceFileTest, OddFilesAreNeitherLoadedNorReplaced) {
 
 TEST_F(PriceFileTest, ConsoleMessages) {
   Input in = textInput("");
-  std::ostringstream out;
-  Console console{in, out, nullptr};
+  testing::StringOutput out;
+  Console console{in, out.output, nullptr};
   PriceBook book;
   loadPrices(console, book, file);
   savePrices(console, book, file);
@@ -379,7 +379,7 @@ TEST_F(PriceFileTest, ConsoleMessages) {
   std::filesystem::remove(file);
   ::mkfifo(file.c_str(), 0600);
   loadPrices(console, book, file);
-  EXPECT_EQ(out.str(),
+  EXPECT_EQ(out.text(),
             "File not loaded: No such file or directory.\n\n"
             "File opened; data saved.\n\n"
             "File opened; saved data restored.\n\n"

@@ -1,9 +1,8 @@
 #include "support/dialogue.h"
 
-#include <sstream>
-
 #include "console/main_menu.h"
 #include "storage/price_file.h"
+#include "support/string_output.h"
 #include "support/temp_dir.h"
 
 namespace loomledger::testing {
@@ -18,20 +17,20 @@ void countKeyPress() { ++gKeyPresses; }
 std::string runDialogue(const std::string& input, int* pauses) {
   gKeyPresses = 0;
   Input in = textInput(input);
-  std::ostringstream out;
-  Console console{in, out, &countKeyPress};
+  StringOutput out;
+  Console console{in, out.output, &countKeyPress};
   const TempDir dir;
   runLoomledger(console, dir.path / kPriceFileName);
   if (pauses != nullptr) *pauses = gKeyPresses;
-  return out.str();
+  return out.text();
 }
 
 std::string runMenu(Flow (*menu)(Console&, PriceBook&), PriceBook& book, const std::string& input) {
   Input in = textInput(input);
-  std::ostringstream out;
-  Console console{in, out, &countKeyPress};
+  StringOutput out;
+  Console console{in, out.output, &countKeyPress};
   menu(console, book);
-  return out.str();
+  return out.text();
 }
 
 }  // namespace loomledger::testing
