@@ -318,6 +318,7 @@ async function measure(runs) {
   const browser = await chromium.launch(launchOptions);
   const starts = [];
   const tables = [];
+  const roundTrips = [];
   try {
     const context = await browser.newContext({ viewport });
     for (let run = 0; run < runs; ++run) {
@@ -326,6 +327,11 @@ async function measure(runs) {
       await page.goto(fileUrl);
       await waitForProgram(page);
       starts.push(Date.now() - loaded);
+      // What a key and the look at the state cost the driver by themselves.
+      const pressed = Date.now();
+      await page.keyboard.press('Shift');
+      await waitForProgram(page);
+      roundTrips.push(Date.now() - pressed);
       await page.keyboard.type('5');
       const asked = Date.now();
       await page.keyboard.press('Enter');
@@ -349,6 +355,7 @@ async function measure(runs) {
   }
   console.log(`page start (load to first menu): median ${median(starts)} ms of ${runs}`);
   console.log(`one whole table in the page (Enter to menu, two key presses): median ${median(tables)} ms`);
+  console.log(`the driver's own round trip (a key and a look): median ${median(roundTrips)} ms, three in each table`);
   console.log(`native program, start, table and quit: median ${median(nativeRuns).toFixed(1)} ms`);
 }
 
