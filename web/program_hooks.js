@@ -5,20 +5,25 @@
 // The program's current folder, and so where "weavery.dat" lives.
 var loomledgerFolder = '/loomledger';
 
+// A browser with storage turned off has no IndexedDB at all, which IDBFS
+// would take for a fault of its own and stop the program.
+var loomledgerStoreExists = typeof indexedDB != 'undefined' && !!indexedDB;
+
 Module['preRun'] = [function () {
-  FS.mkdir(loomledgerFolder);
-  FS.mount(IDBFS, {}, loomledgerFolder);
-  FS.chdir(loomledgerFolder);
-  // The program starts once the folder is read in. A browser that keeps no
-  // store starts it with an empty folder; its saves then fail and say so.
-  addRunDependency('loomledgerFolder');
-  FS.syncfs(true, function () {
-    removeRunDependency('loomledgerFolder');
-  });
   // The program writes its output to the page itself; what it says on
   // standard error goes to the terminal alone.
   FS.init(null, null, function (byte) {
     if (byte !== null) Module.loomledgerPage.showError(byte);
+  });
+  FS.mkdir(loomledgerFolder);
+  FS.mount(IDBFS, {}, loomledgerFolder);
+  FS.chdir(loomledgerFolder);
+  // The program starts once the folder is read in. Where the browser keeps
+  // no store it starts with an empty folder; its saves then fail and say so.
+  if (!loomledgerStoreExists) return;
+  addRunDependency('loomledgerFolder');
+  FS.syncfs(true, function () {
+    removeRunDependency('loomledgerFolder');
   });
 }];
 
@@ -50,6 +55,7 @@ Module.loomledgerStore = {
 
   // Writes the folder back to the browser's store: true once kept.
   keep: function () {
+    if (!loomledgerStoreExists) return Promise.resolve(false);
     return new Promise(function (resolve) {
       FS.syncfs(false, function (error) {
         resolve(!error);

@@ -206,6 +206,25 @@ const tests = {
     }
   },
 
+  // A browser that keeps no store for the page (storage turned off): the
+  // program still runs, and a save says it failed, as a native one would.
+  async 'Page.ASaveTheBrowserCannotKeepSaysSo'() {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const context = await browser.newContext({ viewport });
+      await context.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+      const page = await openPage(context);
+      same(await typeScript(page, '7\n6\n'), 'line', 'the menu after the save');
+      const shown = await output(page);
+      for (const message of ['\nFile not loaded: No such file or directory.\n\n',
+        '\nFile not saved: Input/output error.\n\n']) {
+        if (!shown.includes(message)) throw new Error(`no ${JSON.stringify(message)} in ${JSON.stringify(shown)}`);
+      }
+    } finally {
+      await browser.close();
+    }
+  },
+
   // Modifiers alone are no key; a cursor or function key is one; a key
   // typed ahead of a pause ends it; a pasted block is typed line by line.
   async 'Page.PauseTakesOneWholeKey'(expected) {
