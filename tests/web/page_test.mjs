@@ -113,14 +113,23 @@ async function paste(page, text) {
   }, text);
 }
 
+// After any button the keeper types on in the terminal.
+async function expectTerminalFocused(page, after) {
+  const focused = await page.evaluate(() => document.activeElement.className);
+  if (!focused.includes('xterm-helper-textarea')) throw new Error(`${after}: the focus is on "${focused}"`);
+}
+
 async function download(page) {
   const [file] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  await expectTerminalFocused(page, 'the download');
   return readFile(await file.path());
 }
 
 async function choose(page, file) {
-  await page.setInputFiles('#chosen', file);
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#open')]);
+  await chooser.setFiles(file);
   await page.waitForFunction(() => window.loomledger.state() !== 'busy', null, { polling: 1 });
+  await expectTerminalFocused(page, `opening ${path.basename(file)}`);
 }
 
 // --- The checks.
