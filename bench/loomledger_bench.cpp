@@ -6,7 +6,10 @@
 //     machine to machine, the failures this benchmark reports are that bound
 //     and a session that no longer does what its script says);
 //   - a scripted session of some 200 lines, against a minimal program that
-//     writes the same output at once and saves and loads the file once.
+//     writes the same output at once and saves and loads the file once;
+//   - a session of 4,000 price edits, each followed by the end-price table
+//     (some 10 MB of output), against a plain program that writes the same
+//     bytes in pieces of 64 KiB.
 //
 // Usage: loomledger_bench [--program PATH] [--size-mb N] [--memory-mb N]
 //                         [--runs N] [--session-runs N]
@@ -30,6 +33,7 @@
 namespace {
 
 constexpr long kMemoryBoundKiB = 16 * 1024;
+constexpr int kTableEdits = 4000;
 
 struct Settings {
   std::string program = LOOMLEDGER_PROGRAM;
@@ -103,7 +107,7 @@ Run runCommand(const std::vector<std::string>& argv, const std::filesystem::path
   }
   // Whatever the inputs above make it write fits in the pipe until now.
   ::close(outputFds[1]);
-  char drained[4096];
+  static char drained[64 * 1024];
   while (::read(outputFds[0], drained, sizeof drained) > 0) {
   }
   ::close(outputFds[0]);
@@ -226,6 +230,54 @@ bool timeSession(const Settings& settings, const std::filesystem::path& director
   return true;
 }
 
+// Hemp's price changed 4,000 times, the table shown after each change.
+std::string tableSessionScript() {
+  std::string script;
+  for (int edit = 0; edit < kTableEdits; ++edit) {
+    script += "1\n1\n" + std::to_string(edit * 37 % 100'000) + "\n4\n5\n";
+  }
+  return script + "8\n";
+}
+
+bool tableSessionDoesWhatItSays(const std::filesystem::path& output) {
+  std::ifstream in(output, std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  const std::string lastHemp = "1) Hemp : " + std::to_string((kTableEdits - 1) * 37 % 100'000);
+  std::size_t tables = 0;
+  for (std::size_t at = 0; (at = text.find("Sailcloth", at)) != std::string::npos; ++at) ++tables;
+  if (tables == static_cast<std::size_t>(kTableEdits) && text.find(lastHemp) != std::string::npos)
+    return true;
+  std::fprintf(stderr, "the table session no longer shows %d tables after its edits\n",
+               kTableEdits);
+  return false;
+}
+
+// Input from a file, output through a pipe, as a keeper's script runs it.
+// False when the session does not do what its script says.
+bool timeTableSession(const Settings& settings, const std::filesystem::path& directory) {
+  const std::filesystem::path script = directory / "tables";
+  const std::filesystem::path expected = directory / "tables-expected";
+  std::ofstream(script) << tableSessionScript();
+  {
+    const std::string command = "cd '" + directory.string() + "' && setsid '" + settings.program +
+                                "' < tables > tables-expected";
+    if (std::system(command.c_str()) != 0 || !tableSessionDoesWhatItSays(expected)) return false;
+  }
+  std::vector<double> plain;
+  std::vector<double> program;
+  for (int i = 0; i < settings.sessionRuns; ++i) {
+    plain.push_back(
+        runCommand({PLAIN_WRITE_PROGRAM, expected.string()}, directory, script).seconds);
+    program.push_back(runCommand({settings.program}, directory, script).seconds);
+  }
+  std::printf("\n%-26s %10s %10s %7s   (the plain program writes the same %.1f MB in 64 KiB)\n",
+              "output-heavy session", "plain ms", "program ms", "ratio",
+              static_cast<double>(std::filesystem::file_size(expected)) / 1e6);
+  std::printf("%-26s %10.3f %10.3f %7.2f\n", "4,000 edits and tables", median(plain) * 1e3,
+              median(program) * 1e3, median(program) / median(plain));
+  return true;
+}
+
 bool parse(int argc, char** argv, Settings& settings) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
@@ -265,6 +317,7 @@ int main(int argc, char** argv) {
   timeLongInputs(settings, directory);
   const bool withinBound = checkMemory(settings, directory);
   const bool sessionSound = timeSession(settings, directory);
+  const bool tableSessionSound = timeTableSession(settings, directory);
   std::filesystem::remove_all(directory);
-  return withinBound && sessionSound ? 0 : 1;
+  return withinBound && sessionSound && tableSessionSound ? 0 : 1;
 }

@@ -18,7 +18,8 @@ int main() {
   loomledger::Output output;
   output.write = &loomledger::writeStandardOutput;
   output.buffer = shown;
-  loomledger::Console console{input, output, &loomledger::waitForTerminalKey};
+  loomledger::Console console{input, output, &loomledger::waitForTerminalKey,
+                              &loomledger::terminalKeyboardPresent};
   loomledger::runLoomledger(console, loomledger::kPriceFileName);
   int status = 0;
   if (input.error != 0) {

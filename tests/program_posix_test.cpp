@@ -2,6 +2,7 @@
 // cannot be written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "support/dialogue.h"
+#include "support/pipe_session.h"
 #include "support/program_command.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -96,6 +98,26 @@ TEST(Program, OutputThatCannotBeWrittenEndsTheRun) {
   }
 }
 
+// Written to a file, the output goes in whole buffers, and one that fills
+// up while typing is still waiting to be read may be the first to fail:
+// here, when the file reaches its size limit in the middle of the tables.
+// Nothing after that is acted on, the save included.
+TEST(Program, OutputLostWhenAFullBufferIsWrittenEndsTheRun) {
+  TempDir dir;
+  std::string tables;
+  for (int i = 0; i < 60; ++i) tables += "5\n";
+  constexpr long kLimit = 100'000;
+  const std::filesystem::path shown = dir.path / "shown";
+  const int fd = ::open(shown.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  const auto run = runProgram(tables + "6\n8\n", dir.path, OutputTarget{fd, false, kLimit});
+  ::close(fd);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.errors, "loomledger: cannot write the output: File too large\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "weavery.dat"));
+  EXPECT_EQ(std::filesystem::file_size(shown), static_cast<std::uintmax_t>(kLimit));
+}
+
 // What a save does to the disk, in order, from strace's record of the
 // program's calls: the temporary's creation, its write, its flush to disk
 // and its close, the rename over the file, the folder's flush.
@@ -153,6 +175,48 @@ TEST(Program, SaveIsOnDiskBeforeItReplacesTheFile) {
   EXPECT_EQ(
       saveSteps(dir.path / "trace"),
       (std::vector<std::string>{"create", "write", "flush", "close", "rename", "flush folder"}));
+}
+
+// How many calls to the system the program makes for `input`, read from a
+// file, its output thrown away, as strace counts them; -1 if it could not.
+int systemCalls(const std::string& input, const std::filesystem::path& directory) {
+  std::ofstream(directory / "input", std::ios::binary) << input;
+  const std::string command = "cd '" + directory.string() +
+                              "' && ASAN_OPTIONS=detect_leaks=0 strace -f -o trace '" +
+                              testing::kProgramCommand[0] + "' <input >/dev/null";
+  if (std::system(command.c_str()) != 0) return -1;
+  std::ifstream trace(directory / "trace");
+  int calls = 0;
+  for (std::string line; std::getline(trace, line);) calls += line.find("+++") == std::string::npos;
+  return calls;
+}
+
+// Without a terminal a pause has nothing to wait for, and the table's
+// output has no reason to go before the buffer is full: ten tables cost the
+// system no more calls than one.
+TEST(Program, PausesWithoutATerminalCostNoSystemCalls) {
+  if (testing::kProgramCommand[1] != nullptr) GTEST_SKIP() << "the program runs under an emulator";
+  if (std::system("strace -o /dev/null true 2>/dev/null") != 0) GTEST_SKIP() << "no strace here";
+  TempDir dir;
+  std::string tenTables;
+  for (int i = 0; i < 10; ++i) tenTables += "5\n";
+  const int once = systemCalls("5\n8\n", dir.path);
+  ASSERT_GT(once, 0);
+  EXPECT_EQ(systemCalls(tenTables + "8\n", dir.path), once);
+}
+
+// Another program driving this one through pipes sees each prompt before
+// the program waits for the answer.
+TEST(Program, ShowsEachPromptBeforeItWaitsOnAPipe) {
+  TempDir dir;
+  testing::PipeSession session(dir.path);
+  for (const auto& step : testing::kPromptedSession) {
+    ASSERT_NE(session.readUntil(step.shown).find(step.shown), std::string::npos)
+        << "\"" << step.shown << "\" not shown before the program waits";
+    session.type(step.typed);
+  }
+  const int status = session.waitForExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // A read that fails ends the run as lost output does: the reason on standard

@@ -4,8 +4,6 @@
 
 namespace loomledger {
 
-void writeText(Console& console, std::string_view text) { writeOutput(console.out, text); }
-
 void writeInteger(Console& console, std::int32_t value, std::size_t width) {
   const NumberText text = formatInteger(value);
   if (width > text.size) writeRepeated(console.out, ' ', width - text.size);
@@ -21,6 +19,7 @@ void flushOutput(Console& console) { flushOutput(console.out); }
 bool outputLost(const Console& console) { return console.out.error != 0; }
 
 void waitForKey(Console& console) {
+  if (console.keyboardPresent != nullptr && !console.keyboardPresent()) return;
   flushOutput(console);
   if (!outputLost(console)) console.keyPress();
 }

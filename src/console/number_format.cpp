@@ -76,12 +76,6 @@ NumberText notANumber(float value) {
 
 }  // namespace
 
-NumberText formatInteger(std::int32_t value) {
-  NumberText text;
-  appendInteger(text, value);
-  return text;
-}
-
 NumberText formatFactor(float value) {
   if (!std::isfinite(value)) return notANumber(value);
   // A float has 24 significant bits, so value * 100 is exact in a double and

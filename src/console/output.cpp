@@ -18,7 +18,7 @@ bool makeRoom(Output& output) { return output.used < output.buffer.size() || flu
 
 }  // namespace
 
-void writeOutput(Output& output, std::string_view text) {
+void writeOutputInPieces(Output& output, std::string_view text) {
   while (!text.empty() && output.error == 0 && makeRoom(output)) {
     const std::size_t part = std::min(text.size(), output.buffer.size() - output.used);
     std::memcpy(output.buffer.data() + output.used, text.data(), part);
@@ -27,7 +27,7 @@ void writeOutput(Output& output, std::string_view text) {
   }
 }
 
-void writeRepeated(Output& output, char c, std::size_t count) {
+void writeRepeatedInPieces(Output& output, char c, std::size_t count) {
   while (count > 0 && output.error == 0 && makeRoom(output)) {
     const std::size_t part = std::min(count, output.buffer.size() - output.used);
     std::memset(output.buffer.data() + output.used, c, part);
@@ -38,7 +38,8 @@ void writeRepeated(Output& output, char c, std::size_t count) {
 
 bool flushOutput(Output& output) {
   std::size_t done = 0;
-  while (output.error == 0 && done < output.used) {
+  // A lost output has nothing buffered: writing drops everything.
+  while (done < output.used) {
     const std::ptrdiff_t took =
         output.write(output.sink, output.buffer.data() + done, output.used - done);
     if (took > 0) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -22,11 +23,31 @@ struct Output {
   int error = 0;
 };
 
-// Appends `text`, handing the buffer on whenever it is full.
-void writeOutput(Output& output, std::string_view text);
+// The ways of writing below when what is written does not fit as it is.
+void writeOutputInPieces(Output& output, std::string_view text);
+void writeRepeatedInPieces(Output& output, char c, std::size_t count);
+
+// Appends `text`, handing the buffer on whenever it is full. The table
+// writes some ten pieces a row, so the common case, a piece that fits, is
+// worked out where it is written.
+inline void writeOutput(Output& output, std::string_view text) {
+  if (output.error == 0 && text.size() <= output.buffer.size() - output.used) {
+    std::memcpy(output.buffer.data() + output.used, text.data(), text.size());
+    output.used += text.size();
+  } else {
+    writeOutputInPieces(output, text);
+  }
+}
 
 // Appends `count` copies of `c`.
-void writeRepeated(Output& output, char c, std::size_t count);
+inline void writeRepeated(Output& output, char c, std::size_t count) {
+  if (output.error == 0 && count <= output.buffer.size() - output.used) {
+    std::memset(output.buffer.data() + output.used, c, count);
+    output.used += count;
+  } else {
+    writeRepeatedInPieces(output, c, count);
+  }
+}
 
 // Hands everything buffered to the system; false once the output is lost.
 bool flushOutput(Output& output);

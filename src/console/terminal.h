@@ -13,6 +13,11 @@ namespace loomledger {
 // A key that sends several bytes (cursor and function keys) is taken whole.
 void waitForTerminalKey();
 
+// Whether there is a keyboard for waitForTerminalKey to wait on. Settled the
+// first time it is asked and kept, so that from then on a pause without one
+// makes no call to the system at all.
+bool terminalKeyboardPresent();
+
 // Reads up to `size` bytes of standard input into `data`, as an Input's
 // `read` (its `source` unused): how many, 0 at its end, or -1 with errno set.
 // Windows reads it in text mode, as its C library does: CR LF arrives as LF,

@@ -177,17 +177,29 @@ void consumeOneKey(int fd) {
   }
 }
 
+// Standard input when that is a terminal, else the controlling terminal, if
+// the program has one; -1 when there is none.
+int findKeyboard() {
+  if (::isatty(STDIN_FILENO) == 1) return STDIN_FILENO;
+  return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+// Found at the first pause and kept open: a process gains no controlling
+// terminal by waiting, so looking again at every pause only costs calls.
+int keyboard() {
+  static const int fd = findKeyboard();
+  return fd;
+}
+
 }  // namespace
 
+bool terminalKeyboardPresent() { return keyboard() >= 0; }
+
 void waitForTerminalKey() {
-  const bool inputIsTerminal = ::isatty(STDIN_FILENO) == 1;
-  const int fd = inputIsTerminal ? STDIN_FILENO : ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const int fd = keyboard();
   if (fd < 0) return;
-  {
-    SingleKeyMode mode(fd);
-    if (mode.active) consumeOneKey(fd);
-  }
-  if (!inputIsTerminal) ::close(fd);
+  SingleKeyMode mode(fd);
+  if (mode.active) consumeOneKey(fd);
 }
 
 std::ptrdiff_t readStandardInput(void* /*source*/, char* data, std::size_t size) {

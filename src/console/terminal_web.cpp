@@ -29,6 +29,9 @@ namespace loomledger {
 
 void waitForTerminalKey() { takeOneKey(); }
 
+// The page's terminal is always there to press a key in.
+bool terminalKeyboardPresent() { return true; }
+
 std::ptrdiff_t readStandardInput(void* /*source*/, char* data, std::size_t size) {
   constexpr std::size_t kMostAtOnce = 1 << 16;
   return takeTypedBytes(data, static_cast<int>(size < kMostAtOnce ? size : kMostAtOnce));

@@ -149,24 +149,31 @@ bool writeRedirected(std::string_view text) {
   return true;
 }
 
+// Standard input when that is the console; when it is redirected, the
+// console itself, if the program has one; INVALID_HANDLE_VALUE when not.
+HANDLE findKeyboard() {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (input != nullptr && input != INVALID_HANDLE_VALUE && isConsole(input)) return input;
+  return ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+// Found at the first pause and kept open: a process gains no console by
+// waiting, so looking again at every pause only costs calls.
+HANDLE keyboard() {
+  static const HANDLE console = findKeyboard();
+  return console;
+}
+
 }  // namespace
 
+bool terminalKeyboardPresent() { return keyboard() != INVALID_HANDLE_VALUE; }
+
 void waitForTerminalKey() {
-  HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
-  DWORD mode = 0;
-  const bool inputIsConsole =
-      input != nullptr && input != INVALID_HANDLE_VALUE && ::GetConsoleMode(input, &mode) != 0;
-  if (!inputIsConsole) {
-    // Input is redirected: the key comes from the console itself, if any.
-    input = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (input == INVALID_HANDLE_VALUE) return;
-  }
-  {
-    SingleKeyMode single(input);
-    if (single.active) consumeOneKey(input);
-  }
-  if (!inputIsConsole) ::CloseHandle(input);
+  const HANDLE console = keyboard();
+  if (console == INVALID_HANDLE_VALUE) return;
+  SingleKeyMode single(console);
+  if (single.active) consumeOneKey(console);
 }
 
 // Standard input is in text mode unless the program asks otherwise, so _read

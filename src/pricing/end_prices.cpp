@@ -31,7 +31,7 @@ std::int32_t weightedCost(const PriceBook& book, const ClothRecipe& recipe) {
 
 EndPriceRow makeEndPriceRow(const PriceBook& book, std::string_view name,
                             std::int32_t productionCost) {
-  return {std::string(name), productionCost, applyFactor(productionCost, book.buyingFactor),
+  return {name, productionCost, applyFactor(productionCost, book.buyingFactor),
           applyFactor(productionCost, book.sellingFactor)};
 }
 

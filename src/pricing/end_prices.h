@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "pricing/cloth_catalogue.h"
@@ -13,7 +12,7 @@
 namespace loomledger {
 
 struct EndPriceRow {
-  std::string name;
+  std::string_view name;  // the catalogue's, which lives as long as the program
   std::int32_t productionCost = 0;
   std::int32_t buyPrice = 0;
   std::int32_t sellPrice = 0;
@@ -29,7 +28,8 @@ std::int32_t weightedCost(const PriceBook& book, const ClothRecipe& recipe);
 
 // Prices are the production cost times the factor, truncated toward zero, kept
 // to their low 32 bits. A product with no 64-bit integer value (magnitude of
-// 2^63 or more, or not a number) gives a price of 0.
+// 2^63 or more, or not a number) gives a price of 0. The row keeps `name`,
+// which must outlive it.
 EndPriceRow makeEndPriceRow(const PriceBook& book, std::string_view name,
                             std::int32_t productionCost);
 

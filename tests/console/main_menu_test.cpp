@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "storage/price_file.h"
@@ -103,6 +107,40 @@ TEST(MainMenu, ActsOnNothingOnceTheOutputIsLost) {
   EXPECT_TRUE(outputLost(console));
   EXPECT_EQ(gPausesWithLostOutput, 0);
   EXPECT_EQ(in.pending.size(), 6u) << "no choice was read";
+}
+
+// A system that takes the first 5,000 bytes written and no more, as a disk
+// that fills up.
+std::ptrdiff_t fillUpAfter5000(void* sink, const char* /*data*/, std::size_t size) {
+  auto& taken = *static_cast<std::size_t*>(sink);
+  if (taken == 5000) {
+    errno = ENOSPC;
+    return -1;
+  }
+  const std::size_t took = std::min(size, 5000 - taken);
+  taken += took;
+  return static_cast<std::ptrdiff_t>(took);
+}
+
+// All the typing is there at once, so the dialogue never waits, and without
+// a keyboard the pauses do not either: nothing is written until the buffer
+// is full. The failure then found is the end, as any other: no choice typed
+// after it is acted on.
+TEST(MainMenu, ActsOnNothingAfterAFullBufferFailedToGoOut) {
+  std::string typed;
+  for (int i = 0; i < 10; ++i) typed += "5\n";
+  typed += "6\n8\n";
+  Input in = textInput(typed);
+  std::size_t taken = 0;
+  std::array<char, 4096> buffer{};
+  Output out{fillUpAfter5000, &taken, buffer};
+  Console console{in, out, [] { ++gPausesWithLostOutput; }, [] { return false; }};
+  const testing::TempDir dir;
+  runLoomledger(console, dir.path / kPriceFileName);
+  EXPECT_EQ(out.error, ENOSPC);
+  EXPECT_EQ(taken, 5000u);
+  EXPECT_FALSE(std::filesystem::exists(dir.path / kPriceFileName));
+  EXPECT_NE(in.pending.find("6\n8\n"), std::string_view::npos) << "a choice read after the loss";
 }
 
 }  // namespace

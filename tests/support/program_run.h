@@ -28,6 +28,9 @@ struct OutputTarget {
   int fd = -1;
   bool ignoreBrokenPipe = false;  // start with SIGPIPE ignored, as some shells do, else
                                   // with its default action
+  // Where not 0, the most bytes a file the program writes may hold, with
+  // SIGXFSZ ignored: a write beyond it fails with EFBIG.
+  long fileSizeLimit = 0;
 };
 ProgramResult runProgram(const std::string& input, const std::filesystem::path& directory,
                          OutputTarget target);

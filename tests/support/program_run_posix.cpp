@@ -1,4 +1,5 @@
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +18,7 @@ namespace {
 constexpr int kTimeLimitMs = 20000;
 
 [[noreturn]] void execProgram(int inputFd, int outputFd, int errorFd,
-                              const std::filesystem::path& directory, bool ignoreBrokenPipe) {
+                              const std::filesystem::path& directory, const OutputTarget& target) {
   ::setsid();  // away from any controlling terminal
   if (inputFd >= 0) {
     ::dup2(inputFd, STDIN_FILENO);
@@ -26,7 +27,13 @@ constexpr int kTimeLimitMs = 20000;
   }
   ::dup2(outputFd, STDOUT_FILENO);
   ::dup2(errorFd, STDERR_FILENO);
-  ::signal(SIGPIPE, ignoreBrokenPipe ? SIG_IGN : SIG_DFL);
+  ::signal(SIGPIPE, target.ignoreBrokenPipe ? SIG_IGN : SIG_DFL);
+  if (target.fileSizeLimit > 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const auto most = static_cast<rlim_t>(target.fileSizeLimit);
+    const rlimit limit{most, most};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
   if (::chdir(directory.c_str()) == 0) execBuiltProgram();
   ::_exit(127);
 }
@@ -65,7 +72,7 @@ ProgramResult runWith(int inputFd, const std::filesystem::path& directory, Outpu
     ::close(outputPipe[0]);
     ::close(errorPipe[0]);
     execProgram(inputFd, target.fd >= 0 ? target.fd : outputPipe[1], errorPipe[1], directory,
-                target.ignoreBrokenPipe);
+                target);
   }
   ::close(outputPipe[1]);
   ::close(errorPipe[1]);
