@@ -337,6 +337,30 @@ async function takeScreenshot(file) {
   }
 }
 
+// The same table timed inside the page, with no driver between: the typing
+// pasted, the program's waits looked at after each hand-over.
+function tableInThePage(page) {
+  return page.evaluate(async () => {
+    const channel = new MessageChannel();
+    const yieldOnce = () => new Promise((resolve) => {
+      channel.port1.onmessage = resolve;
+      channel.port2.postMessage(0);
+    });
+    const textarea = document.querySelector('.xterm-helper-textarea');
+    const type = async (text) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      textarea.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      do await yieldOnce(); while (window.loomledger.state() === 'busy');
+    };
+    const started = performance.now();
+    await type('5\n');
+    await type('x');
+    await type('x');
+    return performance.now() - started;
+  });
+}
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Milliseconds from the page's load to its first menu, and from Enter on
@@ -347,6 +371,7 @@ async function measure(runs) {
   const starts = [];
   const tables = [];
   const roundTrips = [];
+  const inPage = [];
   try {
     const context = await browser.newContext({ viewport });
     for (let run = 0; run < runs; ++run) {
@@ -369,22 +394,30 @@ async function measure(runs) {
       await page.keyboard.press('x');
       await waitForProgram(page);
       tables.push(Date.now() - asked);
+      inPage.push(await tableInThePage(page));
       await page.close();
     }
   } finally {
     await browser.close();
   }
-  const nativeRuns = [];
-  for (let run = 0; run < runs; ++run) {
-    const folder = await newFolder();
-    const started = process.hrtime.bigint();
-    await runNative('5\n8\n', folder);
-    nativeRuns.push(Number(process.hrtime.bigint() - started) / 1e6);
-  }
+  const nativeRun = async (input) => {
+    const times = [];
+    for (let run = 0; run < runs; ++run) {
+      const folder = await newFolder();
+      const started = process.hrtime.bigint();
+      await runNative(input, folder);
+      times.push(Number(process.hrtime.bigint() - started) / 1e6);
+    }
+    return median(times);
+  };
+  const nativeStart = await nativeRun('8\n');
+  const nativeTable = await nativeRun('5\n8\n');
   console.log(`page start (load to first menu): median ${median(starts)} ms of ${runs}`);
   console.log(`one whole table in the page (Enter to menu, two key presses): median ${median(tables)} ms`);
+  console.log(`one whole table timed in the page: median ${median(inPage).toFixed(1)} ms`);
   console.log(`the driver's own round trip (a key and a look): median ${median(roundTrips)} ms, three in each table`);
-  console.log(`native program, start, table and quit: median ${median(nativeRuns).toFixed(1)} ms`);
+  console.log(`native program, start and quit: median ${nativeStart.toFixed(1)} ms; ` +
+    `with a table between: ${nativeTable.toFixed(1)} ms`);
 }
 
 let failed = 0;
