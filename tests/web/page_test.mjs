@@ -262,6 +262,43 @@ const tests = {
     }
   },
 
+  // The terminal takes the window's width as the window changes, and the
+  // table's rows fit in one line each from 80 columns on.
+  async 'Page.TerminalFitsTheWindow'() {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const context = await browser.newContext({ viewport });
+      // The width of one character cell, as xterm.js measures it.
+      await context.addInitScript(() => {
+        window.cellWidth = () => {
+          const measure = document.querySelector('.xterm-char-measure-element');
+          return measure.getBoundingClientRect().width / measure.textContent.length;
+        };
+      });
+      const page = await openPage(context);
+      same(await typeScript(page, '5\n'), 'key', 'the pause');
+      for (const width of [1200, 500, 900]) {
+        await page.setViewportSize({ width, height: viewport.height });
+        // Within a character or two of the terminal's box (and its
+        // scroll bar), whatever the font.
+        await page.waitForFunction(() => {
+          const box = document.getElementById('terminal').getBoundingClientRect();
+          const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+          return screen.right <= box.right && box.width - screen.width < 2 * cellWidth() + 30;
+        }, null, { timeout: 5000 });
+      }
+      const columns = await page.evaluate(() =>
+        Math.round(document.querySelector('.xterm-screen').getBoundingClientRect().width / cellWidth()));
+      if (columns < 80) throw new Error(`${columns} columns at 900 pixels`);
+      const rows = await page.$$eval('.xterm-rows > div', (lines) => lines.map((line) => line.textContent));
+      if (!rows.some((row) => /^Fine Blue Cloth +\| +0 \| +0 \| +0 \| *$/.test(row))) {
+        throw new Error(`no whole row of the table in ${JSON.stringify(rows)}`);
+      }
+    } finally {
+      await browser.close();
+    }
+  },
+
   // Backspace and Ctrl-U edit the line; Ctrl-D ends the input at a menu and
   // at a prompt; the page then says the program has ended.
   async 'Page.EditsTheLineAndEndsOnCtrlD'(expected) {
