@@ -22,13 +22,18 @@ target_link_options(loomledger PRIVATE
   "SHELL:--pre-js ${web_source}/program_hooks.js")
 set_property(TARGET loomledger APPEND PROPERTY LINK_DEPENDS ${web_source}/program_hooks.js)
 
-set(site_files ${web_source}/index.html ${web_source}/loomledger_page.js ${xterm_files})
 set(copied)
-foreach(file IN LISTS site_files)
-  get_filename_component(name ${file} NAME)
+function(copy_to_site file name)
   add_custom_command(OUTPUT ${site}/${name}
                      COMMAND ${CMAKE_COMMAND} -E copy ${file} ${site}/${name}
                      DEPENDS ${file} VERBATIM)
-  list(APPEND copied ${site}/${name})
+  set(copied ${copied} ${site}/${name} PARENT_SCOPE)
+endfunction()
+foreach(file IN ITEMS ${web_source}/index.html ${web_source}/loomledger_page.js ${xterm_files})
+  get_filename_component(name ${file} NAME)
+  copy_to_site(${file} ${name})
 endforeach()
+# xterm.js's licence asks for its notice wherever it goes.
+copy_to_site(${web_source}/node_modules/@xterm/xterm/LICENSE xterm-LICENSE.txt)
+copy_to_site(${web_source}/node_modules/@xterm/addon-fit/LICENSE addon-fit-LICENSE.txt)
 add_custom_target(web_site ALL DEPENDS ${copied})
