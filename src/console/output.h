@@ -41,7 +41,15 @@ inline void writeOutput(Output& output, std::string_view text) {
 
 // Appends `count` copies of `c`.
 inline void writeRepeated(Output& output, char c, std::size_t count) {
-  if (output.error == 0 && count <= output.buffer.size() - output.used) {
+  // A short run, such as a number's padding, is set as 16 bytes whatever its
+  // length, where there is room beyond it: two stores, where some C
+  // libraries' memset (musl's) takes longer to start than to set 16 bytes.
+  constexpr std::size_t kShortRun = 16;
+  const std::size_t room = output.buffer.size() - output.used;
+  if (output.error == 0 && count <= kShortRun && room >= kShortRun) {
+    std::memset(output.buffer.data() + output.used, c, kShortRun);
+    output.used += count;
+  } else if (output.error == 0 && count <= room) {
     std::memset(output.buffer.data() + output.used, c, count);
     output.used += count;
   } else {
