@@ -262,6 +262,28 @@ const tests = {
     }
   },
 
+  // The moment Enter or the key hands the input over, the program is busy:
+  // a driver never types into a wait that is already over.
+  async 'Page.StateLeavesTheWaitAtOnce'() {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const page = await openPage(await browser.newContext({ viewport }));
+      for (const [waiting, typed] of [['line', '5\n'], ['key', 'x']]) {
+        same(await waitForProgram(page), waiting, `the wait for "${typed}"`);
+        const after = await page.evaluate((text) => {
+          const data = new DataTransfer();
+          data.setData('text/plain', text);
+          document.querySelector('.xterm-helper-textarea')
+            .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+          return window.loomledger.state();
+        }, typed);
+        same(after, 'busy', `the state as "${typed}" is handed over`);
+      }
+    } finally {
+      await browser.close();
+    }
+  },
+
   // The terminal takes the window's width as the window changes, and the
   // table's rows fit in one line each from 80 columns on.
   async 'Page.TerminalFitsTheWindow'() {
