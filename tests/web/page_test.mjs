@@ -33,7 +33,7 @@ const screenshot = option('--screenshot');
 const measureRuns = option('--measure');
 const only = option('--only');
 if (args.length !== 2) {
-  console.error('usage: node page_test.mjs SITE NATIVE_PROGRAM [--screenshot PNG] [--measure RUNS]');
+  console.error('usage: node page_test.mjs SITE NATIVE_PROGRAM [--only NAME] [--screenshot PNG] [--measure RUNS]');
   process.exit(2);
 }
 const site = path.resolve(args[0]);
