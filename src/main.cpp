@@ -14,7 +14,7 @@ int main() {
   input.buffer = typed;
   // Large enough that a table and more go out in one write; the dialogue
   // flushes it itself, whenever it may wait and at its end.
-  static std::array<char, 64 * 1024> shown;
+  static std::array<char, std::size_t{64} * 1024> shown;
   loomledger::Output output;
   output.write = &loomledger::writeStandardOutput;
   output.buffer = shown;

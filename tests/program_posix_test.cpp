@@ -187,7 +187,9 @@ int systemCalls(const std::string& input, const std::filesystem::path& directory
   if (std::system(command.c_str()) != 0) return -1;
   std::ifstream trace(directory / "trace");
   int calls = 0;
-  for (std::string line; std::getline(trace, line);) calls += line.find("+++") == std::string::npos;
+  for (std::string line; std::getline(trace, line);) {
+    if (line.find("+++") == std::string::npos) ++calls;
+  }
   return calls;
 }
 

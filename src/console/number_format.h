@@ -1,6 +1,6 @@
 // The two ways the program writes numbers, as text in a fixed array: the
-// table writes some 600 numbers a page, and none of them needs memory of
-// its own.
+// table writes 105 numbers each time it is shown, and none of them needs
+// memory of its own.
 #pragma once
 
 #include <array>

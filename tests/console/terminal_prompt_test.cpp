@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "support/dialogue.h"
 #include "support/pty_session.h"
@@ -12,11 +13,13 @@ namespace loomledger {
 namespace {
 
 // As the terminal shows it: each line end as CR LF.
-std::string onTheScreen(std::string text) {
-  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) {
-    text.insert(at, "\r");
+std::string onTheScreen(std::string_view text) {
+  std::string screen;
+  for (const char c : text) {
+    if (c == '\n') screen += '\r';
+    screen += c;
   }
-  return text;
+  return screen;
 }
 
 TEST(TerminalDialogue, ShowsEachPromptBeforeItWaits) {
