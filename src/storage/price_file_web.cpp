@@ -36,14 +36,16 @@ bool writeAll(int fd, const loomledger::PriceImage& image) {
   return true;
 }
 
-// The store starts with a umask that would leave a new file unreadable: the
-// file gets its mode here, as a POSIX system's default would give it.
+// The browser's file system applies no umask (the C library's, 0777, is
+// only kept, never used) and checks the mode: the new file gets the mode a
+// POSIX system's usual umask would give it. A mode taken from the umask
+// would leave it unreadable.
 constexpr mode_t kFileMode = 0644;
 
 bool writeFile(const std::string& name, const loomledger::PriceImage& image) {
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
   if (fd < 0) return false;
-  const bool written = ::fchmod(fd, kFileMode) == 0 && writeAll(fd, image);
+  const bool written = writeAll(fd, image);
   const int writeError = errno;
   const bool closed = ::close(fd) == 0;
   if (!written) errno = writeError;
