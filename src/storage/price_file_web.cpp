@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "storage/error_text.h"
 #include "storage/price_file.h"
@@ -26,12 +28,11 @@ bool fail(std::string& reason) {
   return false;
 }
 
-bool writeAll(int fd, const loomledger::PriceImage& image) {
-  std::size_t done = 0;
-  while (done < image.size()) {
-    const ssize_t written = ::write(fd, image.data() + done, image.size() - done);
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) return false;
-    done += static_cast<std::size_t>(written);
+    bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
 }
@@ -42,10 +43,10 @@ bool writeAll(int fd, const loomledger::PriceImage& image) {
 // would leave it unreadable.
 constexpr mode_t kFileMode = 0644;
 
-bool writeFile(const std::string& name, const loomledger::PriceImage& image) {
+bool writeFile(const std::string& name, std::string_view bytes) {
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
   if (fd < 0) return false;
-  const bool written = writeAll(fd, image);
+  const bool written = writeAll(fd, bytes);
   const int writeError = errno;
   const bool closed = ::close(fd) == 0;
   if (!written) errno = writeError;
@@ -74,24 +75,54 @@ ssize_t readImage(int fd, loomledger::PriceImage& saved) {
   return readUpTo(fd, saved.data(), saved.size());
 }
 
+// The whole of what the file `name` holds; false when it cannot be read.
+bool readWhole(const std::string& name, std::string& bytes) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::array<char, 4096> piece{};
+  ssize_t got = 0;
+  while ((got = ::read(fd, piece.data(), piece.size())) > 0) {
+    bytes.append(piece.data(), static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return got == 0;
+}
+
+// A complete copy is written beside the file and then put in its place.
+bool replaceFile(const std::string& name, std::string_view bytes) {
+  const std::string temporary = name + ".new";
+  if (writeFile(temporary, bytes) && ::rename(temporary.c_str(), name.c_str()) == 0) return true;
+  const int error = errno;
+  ::unlink(temporary.c_str());
+  errno = error;
+  return false;
+}
+
 }  // namespace
 
 namespace loomledger {
 
-// A complete copy is written beside the file and then put in its place, so
-// a failed save leaves the previous file whole.
+// A save the browser would not keep is undone, so that what a load finds
+// later in this run is what the browser will give back on the next.
 bool savePriceFile(const std::filesystem::path& file, const PriceBook& book, std::string& reason) {
   const std::string name = file.string();
-  const std::string temporary = name + ".new";
-  if (!writeFile(temporary, encodePriceBook(book)) ||
-      ::rename(temporary.c_str(), name.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    errno = error;
+  std::string previous;
+  const bool hadPrevious = readWhole(name, previous);
+  const PriceImage image = encodePriceBook(book);
+  if (!replaceFile(name,
+                   std::string_view(reinterpret_cast<const char*>(image.data()), image.size()))) {
     return fail(reason);
   }
   errno = keepInBrowser(EIO);
-  return errno == 0 || fail(reason);
+  if (errno == 0) return true;
+  const int error = errno;
+  if (hadPrevious) {
+    replaceFile(name, previous);
+  } else {
+    ::unlink(name.c_str());
+  }
+  errno = error;
+  return fail(reason);
 }
 
 bool loadPriceFile(const std::filesystem::path& file, PriceBook& book, std::string& reason) {

@@ -134,6 +134,10 @@ async function choose(page, file) {
 
 // --- The checks.
 
+const kMainMenu = 'What would you like to change?\n1) Raw Material Costs\n2) Dye Costs\n' +
+  '3) Production Costs\n4) Adjust Buy/Sell Prices\n5) Show End Prices\n6) Save Current Prices\n' +
+  '7) Load Saved Prices\n8) Quit the Loomledger\n';
+
 function same(actual, expected, what) {
   if (actual === expected) return;
   let at = 0;
@@ -216,19 +220,44 @@ const tests = {
   },
 
   // A browser that keeps no store for the page (storage turned off): the
-  // program still runs, and a save says it failed, as a native one would.
+  // program still runs, and a save says it failed, as a native one would,
+  // and leaves nothing behind.
   async 'Page.ASaveTheBrowserCannotKeepSaysSo'() {
     const browser = await chromium.launch(launchOptions);
     try {
       const context = await browser.newContext({ viewport });
       await context.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
       const page = await openPage(context);
-      same(await typeScript(page, '7\n6\n'), 'line', 'the menu after the save');
+      // The failed save is undone: the load after it finds no file.
+      same(await typeScript(page, '7\n6\n7\n'), 'line', 'the menu after the load');
       const shown = await output(page);
+      let at = 0;
       for (const message of ['\nFile not loaded: No such file or directory.\n\n',
-        '\nFile not saved: Input/output error.\n\n']) {
-        if (!shown.includes(message)) throw new Error(`no ${JSON.stringify(message)} in ${JSON.stringify(shown)}`);
+        '\nFile not saved: Input/output error.\n\n', '\nFile not loaded: No such file or directory.\n\n']) {
+        at = shown.indexOf(message, at);
+        if (at < 0) throw new Error(`no ${JSON.stringify(message)} in turn in ${JSON.stringify(shown)}`);
+        at += message.length;
       }
+    } finally {
+      await browser.close();
+    }
+  },
+
+  // A browser that stops keeping the store (its quota reached, say): the
+  // failed save puts the previous file back, as the store still has it.
+  async 'Page.ASaveTheBrowserStopsKeepingLeavesThePreviousFile'(expected) {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const page = await openPage(await browser.newContext({ viewport }));
+      same(await typeScript(page, '6\n'), 'line', 'the menu after the first save');
+      await page.evaluate(() => {
+        Module.loomledgerStore.keep = () => Promise.resolve(false);
+      });
+      same(await typeScript(page, '1\n1\n5\n4\n6\n'), 'line', 'the menu after the failed save');
+      if (!(await output(page)).endsWith('\nFile not saved: Input/output error.\n\n' + kMainMenu)) {
+        throw new Error(`the failed save not reported: ${JSON.stringify((await output(page)).slice(-300))}`);
+      }
+      same((await download(page)).toString('latin1'), expected.defaultFile, 'the file after a failed save');
     } finally {
       await browser.close();
     }
@@ -373,9 +402,12 @@ async function nativeExpectations() {
   const file = await readFile(path.join(saving, 'weavery.dat'), 'latin1');
   const loading = await newFolder();
   await writeFile(path.join(loading, 'weavery.dat'), Buffer.from(file, 'latin1'));
+  const first = await newFolder();
+  await runNative('6\n8\n', first);
   return {
     saved,
     file,
+    defaultFile: await readFile(path.join(first, 'weavery.dat'), 'latin1'),
     loaded: await runNative(loadScript, loading),
     tables: await runNative('5\n5\n8\n', await newFolder()),
     edited: await runNative('1\n1\n10\n', await newFolder()),
