@@ -1,12 +1,12 @@
 // Reads arbitrary text as the keeper's typing, integers and factors in turn,
 // the way the menus do, and checks what each read consumes and yields.
-#include <bit>
 #include <cstdint>
 #include <string>
 
 #include "console/number_format.h"
 #include "console/number_read.h"
 #include "fuzz_support.h"
+#include "pricing/bit_cast.h"
 
 namespace loomledger::fuzz {
 namespace {
@@ -28,9 +28,9 @@ Outcome readNext(Console& console, bool integer) {
     const ReadStatus status = readInteger(console, target);
     return {status, static_cast<std::uint32_t>(target), left - console.in.pending.size()};
   }
-  auto target = std::bit_cast<float>(kSentinelBits);
+  auto target = bitCast<float>(kSentinelBits);
   const ReadStatus status = readFactor(console, target);
-  return {status, std::bit_cast<std::uint32_t>(target), left - console.in.pending.size()};
+  return {status, bitCast<std::uint32_t>(target), left - console.in.pending.size()};
 }
 
 Outcome readAlone(const std::string& text, bool integer) {

@@ -1,8 +1,9 @@
 #include "storage/price_image.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+
+#include "pricing/bit_cast.h"
 
 namespace loomledger {
 
@@ -32,8 +33,8 @@ PriceImage encodePriceBook(const PriceBook& book) {
   for (std::size_t i = 0; i < kIngredientCount; ++i) {
     putWord(image, kPriceWordSize * i, static_cast<std::uint32_t>(book.costs[i]));
   }
-  putWord(image, kBuyingOffset, std::bit_cast<std::uint32_t>(book.buyingFactor));
-  putWord(image, kSellingOffset, std::bit_cast<std::uint32_t>(book.sellingFactor));
+  putWord(image, kBuyingOffset, bitCast<std::uint32_t>(book.buyingFactor));
+  putWord(image, kSellingOffset, bitCast<std::uint32_t>(book.sellingFactor));
   return image;
 }
 
@@ -42,8 +43,8 @@ PriceBook decodePriceBook(const PriceImage& image) {
   for (std::size_t i = 0; i < kIngredientCount; ++i) {
     book.costs[i] = static_cast<std::int32_t>(getWord(image, kPriceWordSize * i));
   }
-  book.buyingFactor = std::bit_cast<float>(getWord(image, kBuyingOffset));
-  book.sellingFactor = std::bit_cast<float>(getWord(image, kSellingOffset));
+  book.buyingFactor = bitCast<float>(getWord(image, kBuyingOffset));
+  book.sellingFactor = bitCast<float>(getWord(image, kSellingOffset));
   return book;
 }
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
 
+#include "pricing/bit_cast.h"
 #include "support/string_output.h"
 
 namespace loomledger {
@@ -141,7 +141,7 @@ TEST(ReadFactor, FollowsTheDecimalGrammar) {
       {"1.2.3\n", ReadStatus::Number, 1.2f, ".3\n"},
       {"0x1p3\n", ReadStatus::Number, 0.0f, "x1p3\n"},
       {"1e-50\n", ReadStatus::Number, 0.0f, "\n"},
-      {"1e-40\n", ReadStatus::Number, std::bit_cast<float>(0x000116C2u), "\n"},  // subnormal
+      {"1e-40\n", ReadStatus::Number, bitCast<float>(0x000116C2u), "\n"},  // subnormal
       {"1e39\n", ReadStatus::Number, std::numeric_limits<float>::infinity(), "\n"},
       {"-1e300\n", ReadStatus::Number, -std::numeric_limits<float>::infinity(), "\n"},
       {"3.4028235e38\n", ReadStatus::Number, std::numeric_limits<float>::max(), "\n"},

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <iterator>
+
+#include "pricing/bit_cast.h"
 
 namespace loomledger {
 namespace {
@@ -12,8 +13,8 @@ namespace {
 TEST(PriceBook, StartsWithZeroCostsAndUnitFactors) {
   const PriceBook book;
   for (std::int32_t cost : book.costs) EXPECT_EQ(cost, 0);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(book.buyingFactor), 0x3F800000u);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(book.sellingFactor), 0x3F800000u);
+  EXPECT_EQ(bitCast<std::uint32_t>(book.buyingFactor), 0x3F800000u);
+  EXPECT_EQ(bitCast<std::uint32_t>(book.sellingFactor), 0x3F800000u);
 }
 
 TEST(PriceBook, SettingOneCostLeavesEverythingElse) {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <iterator>
 #include <string>
 
+#include "pricing/bit_cast.h"
 #include "storage/price_file_fixture.h"
 #include "support/privileges.h"
 
@@ -91,8 +91,8 @@ TEST_F(PriceFileTest, ControlBytesSurviveASaveAndALoad) {
   PriceBook saved;
   const std::int32_t costs[] = {0x0A0D1A0A, 0x0D0A0D0A, 0x1A1A1A1A, 10, 13, 26, -0x0A0D1A0A};
   for (std::size_t i = 0; i < kIngredientCount; ++i) saved.costs[i] = costs[i % std::size(costs)];
-  saved.buyingFactor = std::bit_cast<float>(0x0A0D1A0Au);
-  saved.sellingFactor = std::bit_cast<float>(0x1A0A0D0Du);
+  saved.buyingFactor = bitCast<float>(0x0A0D1A0Au);
+  saved.sellingFactor = bitCast<float>(0x1A0A0D0Du);
   std::string reason;
   ASSERT_TRUE(savePriceFile(file, saved, reason)) << reason;
   EXPECT_EQ(fileBytes(), asBytes(encodePriceBook(saved)));

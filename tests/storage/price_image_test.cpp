@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <limits>
+
+#include "pricing/bit_cast.h"
 
 namespace loomledger {
 namespace {
@@ -51,7 +52,7 @@ TEST(DecodePriceBook, RoundTripsEveryBitPattern) {
   EXPECT_EQ(encodePriceBook(decodePriceBook(image)), image);
   const PriceBook book = decodePriceBook(image);
   EXPECT_EQ(book.costs[0], 0x744F2A05);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(book.buyingFactor), 0xFF81FED9u);
+  EXPECT_EQ(bitCast<std::uint32_t>(book.buyingFactor), 0xFF81FED9u);
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+# The web edition: one folder, site/, that opens from the disk or from any
+# static web host. The program's script carries its WebAssembly inside, as
+# a browser fetches no separate file from file://; xterm.js comes from
+# web/node_modules, which `npm ci --prefix web` installs from the lockfile.
+set(web_source ${PROJECT_SOURCE_DIR}/web)
+set(site ${PROJECT_BINARY_DIR}/site)
+set(xterm_files
+    ${web_source}/node_modules/@xterm/xterm/lib/xterm.js
+    ${web_source}/node_modules/@xterm/xterm/css/xterm.css
+    ${web_source}/node_modules/@xterm/addon-fit/lib/addon-fit.js)
+foreach(file IN LISTS xterm_files)
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "${file} is missing: run `npm ci --prefix web` first")
+  endif()
+endforeach()
+
+# The program waits on the page for a line or a key with its stack set
+# aside (ASYNCIFY); its folder is kept in IndexedDB (IDBFS).
+set_target_properties(loomledger PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
+target_link_options(loomledger PRIVATE
+  -sASYNCIFY -sSINGLE_FILE=1 -sENVIRONMENT=web -lidbfs.js
+  "SHELL:--pre-js ${web_source}/program_hooks.js")
+set_property(TARGET loomledger APPEND PROPERTY LINK_DEPENDS ${web_source}/program_hooks.js)
+
+set(copied)
+function(copy_to_site file name)
+  add_custom_command(OUTPUT ${site}/${name}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${file} ${site}/${name}
+                     DEPENDS ${file} VERBATIM)
+  set(copied ${copied} ${site}/${name} PARENT_SCOPE)
+endfunction()
+foreach(file IN ITEMS ${web_source}/index.html ${web_source}/loomledger_page.js ${xterm_files})
+  get_filename_component(name ${file} NAME)
+  copy_to_site(${file} ${name})
+endforeach()
+# xterm.js's licence asks for its notice wherever it goes.
+copy_to_site(${web_source}/node_modules/@xterm/xterm/LICENSE xterm-LICENSE.txt)
+copy_to_site(${web_source}/node_modules/@xterm/addon-fit/LICENSE addon-fit-LICENSE.txt)
+add_custom_target(web_site ALL DEPENDS ${copied})

@@ -1,0 +1,535 @@
+// The web edition's page in a real browser (Debian's chromium, driven by
+// playwright-core): the native program's dialogue scripts typed into it
+// from file:// and from a local web server give the native program's bytes;
+// the price file lasts across reloads and browser restarts and moves to and
+// from the disk byte for byte; the terminal's keys behave as a terminal's.
+//
+// Usage: node page_test.mjs SITE NATIVE_PROGRAM [--only NAME] [--screenshot PNG]
+//                           [--measure RUNS]
+// SITE is the built folder (build/web/site), NATIVE_PROGRAM the native
+// program the bytes are compared with. --screenshot saves the page showing
+// the end-price table; --measure times the page's start and one whole
+// table against the native program instead of testing; --only runs the
+// tests whose names hold NAME.
+import { spawn } from 'node:child_process';
+import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import http from 'node:http';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const sessions = path.join(here, '..', 'sessions');
+
+const args = process.argv.slice(2);
+const option = (name) => {
+  const at = args.indexOf(name);
+  if (at < 0) return null;
+  const [, value] = args.splice(at, 2);
+  return value;
+};
+const screenshot = option('--screenshot');
+const measureRuns = option('--measure');
+const only = option('--only');
+if (args.length !== 2) {
+  console.error('usage: node page_test.mjs SITE NATIVE_PROGRAM [--only NAME] [--screenshot PNG] [--measure RUNS]');
+  process.exit(2);
+}
+const site = path.resolve(args[0]);
+const native = path.resolve(args[1]);
+const fileUrl = pathToFileURL(path.join(site, 'index.html')).href;
+
+const scratch = await mkdtemp(path.join(tmpdir(), 'loomledger-web-'));
+const saveScript = await readFile(path.join(sessions, 'save'), 'latin1');
+const loadScript = await readFile(path.join(sessions, 'load'), 'latin1');
+
+// --- The native program, in a folder of its own, away from any terminal.
+
+let folders = 0;
+async function newFolder() {
+  const folder = path.join(scratch, `native-${++folders}`);
+  await mkdir(folder);
+  return folder;
+}
+
+function runNative(input, folder) {
+  return new Promise((resolve, reject) => {
+    // A session of its own: no controlling terminal, so the pauses pass.
+    const child = spawn(native, [], { cwd: folder, detached: true, stdio: ['pipe', 'pipe', 'inherit'] });
+    const chunks = [];
+    child.stdout.on('data', (chunk) => chunks.push(chunk));
+    child.on('error', reject);
+    child.on('close', (code) => {
+      if (code !== 0) reject(new Error(`the native program exited with ${code}`));
+      else resolve(Buffer.concat(chunks).toString('latin1'));
+    });
+    child.stdin.end(Buffer.from(input, 'latin1'));
+  });
+}
+
+// --- The page.
+
+const launchOptions = { executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] };
+const viewport = { width: 900, height: 640 };
+
+async function openPage(context, url = fileUrl) {
+  const page = await context.newPage();
+  await page.goto(url);
+  return page;
+}
+
+// What the program waits for once it waits: 'line', 'key' or 'ended'.
+async function waitForProgram(page) {
+  const handle = await page.waitForFunction(() => {
+    const state = window.loomledger && window.loomledger.state();
+    return state && state !== 'busy' ? state : false;
+  }, null, { polling: 1 });
+  return handle.jsonValue();
+}
+
+// Types each line of `script` when the program waits for a line, and a
+// letter at each pause, as a keeper would; then waits for the next wait.
+async function typeScript(page, script) {
+  for (const text of script.split('\n').slice(0, -1)) {
+    let state;
+    while ((state = await waitForProgram(page)) === 'key') await page.keyboard.press('x');
+    if (state !== 'line') throw new Error(`the program ${state} before "${text}" was typed`);
+    await page.keyboard.type(text);
+    await page.keyboard.press('Enter');
+  }
+  return waitForProgram(page);
+}
+
+const output = (page) => page.evaluate(() => window.loomledger.output());
+
+// A block of text pasted into the terminal, as a keeper's paste arrives.
+async function paste(page, text) {
+  await page.evaluate((pasted) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    document.querySelector('.xterm-helper-textarea')
+      .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}
+
+// After any button the keeper types on in the terminal.
+async function expectTerminalFocused(page, after) {
+  const focused = await page.evaluate(() => document.activeElement.className);
+  if (!focused.includes('xterm-helper-textarea')) throw new Error(`${after}: the focus is on "${focused}"`);
+}
+
+async function download(page) {
+  const [file] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  await expectTerminalFocused(page, 'the download');
+  return readFile(await file.path());
+}
+
+async function choose(page, file) {
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#open')]);
+  await chooser.setFiles(file);
+  await page.waitForFunction(() => window.loomledger.state() !== 'busy', null, { polling: 1 });
+  await expectTerminalFocused(page, `opening ${path.basename(file)}`);
+}
+
+// --- The checks.
+
+const kMainMenu = 'What would you like to change?\n1) Raw Material Costs\n2) Dye Costs\n' +
+  '3) Production Costs\n4) Adjust Buy/Sell Prices\n5) Show End Prices\n6) Save Current Prices\n' +
+  '7) Load Saved Prices\n8) Quit the Loomledger\n';
+
+function same(actual, expected, what) {
+  if (actual === expected) return;
+  let at = 0;
+  while (at < actual.length && actual[at] === expected[at]) ++at;
+  throw new Error(`${what}: differs from what was expected at byte ${at}:\n` +
+    `page:   ${JSON.stringify(actual.slice(at, at + 80))}\n` +
+    `expected: ${JSON.stringify(expected.slice(at, at + 80))}`);
+}
+
+async function sessionFromAnyOrigin(context, url, expected) {
+  const page = await openPage(context, url);
+  same(await typeScript(page, saveScript), 'ended', 'the end of the save session');
+  same(await output(page), expected.saved, 'the save session');
+  same((await download(page)).toString('latin1'), expected.file, 'the downloaded weavery.dat');
+  return page;
+}
+
+const tests = {
+  async 'Page.SessionFromTheDiskMatchesTheNativeProgram'(expected) {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      await sessionFromAnyOrigin(await browser.newContext({ viewport }), fileUrl, expected);
+    } finally {
+      await browser.close();
+    }
+  },
+
+  async 'Page.SessionFromAWebServerMatchesTheNativeProgram'(expected) {
+    const server = await serveSite();
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const url = `http://127.0.0.1:${server.address().port}/`;
+      await sessionFromAnyOrigin(await browser.newContext({ viewport }), url, expected);
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  },
+
+  // The page's store outlives the page and the browser; its own "Start
+  // again" starts the program afresh.
+  async 'Page.SaveLastsAcrossReloadsAndBrowserRestarts'(expected) {
+    const profile = path.join(scratch, 'profile');
+    let context = await chromium.launchPersistentContext(profile, { ...launchOptions, viewport });
+    try {
+      const page = await sessionFromAnyOrigin(context, fileUrl, expected);
+      await page.click('#restart');
+      same(await typeScript(page, loadScript), 'ended', 'the end of the load session');
+      same(await output(page), expected.loaded, 'loading after a reload');
+      await context.close();
+      context = await chromium.launchPersistentContext(profile, { ...launchOptions, viewport });
+      const again = await openPage(context);
+      same(await typeScript(again, loadScript), 'ended', 'the end of the load session');
+      same(await output(again), expected.loaded, 'loading in a new browser');
+    } finally {
+      await context.close();
+    }
+  },
+
+  // A file of any other size is refused and replaces nothing.
+  async 'Page.OpensANativePriceFileAndRefusesOthers'(expected) {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const page = await openPage(await browser.newContext({ viewport }));
+      const good = path.join(scratch, 'weavery.dat');
+      await writeFile(good, Buffer.from(expected.file, 'latin1'));
+      await choose(page, good);
+      for (const size of [0, 75, 77]) {
+        const bad = path.join(scratch, `weavery-${size}.dat`);
+        await writeFile(bad, Buffer.alloc(size, 7));
+        await choose(page, bad);
+        const message = await page.textContent('#message');
+        if (!message.includes('nothing was replaced')) throw new Error(`a ${size}-byte file: "${message}"`);
+      }
+      same(await typeScript(page, loadScript), 'ended', 'the end of the load session');
+      same(await output(page), expected.loaded, 'loading the native file');
+    } finally {
+      await browser.close();
+    }
+  },
+
+  // A browser that keeps no store for the page (storage turned off): the
+  // program still runs, and a save says it failed, as a native one would,
+  // and leaves nothing behind.
+  async 'Page.ASaveTheBrowserCannotKeepSaysSo'() {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const context = await browser.newContext({ viewport });
+      await context.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+      const page = await openPage(context);
+      // The failed save is undone: the load after it finds no file.
+      same(await typeScript(page, '7\n6\n7\n'), 'line', 'the menu after the load');
+      const shown = await output(page);
+      let at = 0;
+      for (const message of ['\nFile not loaded: No such file or directory.\n\n',
+        '\nFile not saved: Input/output error.\n\n', '\nFile not loaded: No such file or directory.\n\n']) {
+        at = shown.indexOf(message, at);
+        if (at < 0) throw new Error(`no ${JSON.stringify(message)} in turn in ${JSON.stringify(shown)}`);
+        at += message.length;
+      }
+    } finally {
+      await browser.close();
+    }
+  },
+
+  // A browser that stops keeping the store (its quota reached, say): the
+  // failed save puts the previous file back, as the store still has it.
+  async 'Page.ASaveTheBrowserStopsKeepingLeavesThePreviousFile'(expected) {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const page = await openPage(await browser.newContext({ viewport }));
+      same(await typeScript(page, '6\n'), 'line', 'the menu after the first save');
+      await page.evaluate(() => {
+        Module.loomledgerStore.keep = () => Promise.resolve(false);
+      });
+      same(await typeScript(page, '1\n1\n5\n4\n6\n'), 'line', 'the menu after the failed save');
+      if (!(await output(page)).endsWith('\nFile not saved: Input/output error.\n\n' + kMainMenu)) {
+        throw new Error(`the failed save not reported: ${JSON.stringify((await output(page)).slice(-300))}`);
+      }
+      same((await download(page)).toString('latin1'), expected.defaultFile, 'the file after a failed save');
+    } finally {
+      await browser.close();
+    }
+  },
+
+  // Modifiers alone are no key; a cursor or function key is one; a key
+  // typed ahead of a pause ends it; a pasted block is typed line by line.
+  async 'Page.PauseTakesOneWholeKey'(expected) {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const page = await openPage(await browser.newContext({ viewport }));
+      same(await waitForProgram(page), 'line', 'the first wait');
+      await page.keyboard.type('5');
+      await page.keyboard.press('Enter');
+      same(await waitForProgram(page), 'key', 'the first pause');
+      for (const modifier of ['Shift', 'Control', 'Alt', 'Meta']) {
+        await page.keyboard.press(modifier);
+        same(await page.evaluate(() => window.loomledger.state()), 'key', `after ${modifier} alone`);
+      }
+      await page.keyboard.press('ArrowUp');
+      same(await waitForProgram(page), 'key', 'the second pause');
+      await page.keyboard.press('F5');
+      same(await waitForProgram(page), 'line', 'the menu after the table');
+      // The second table's pauses take the typed-ahead "z" and the line end
+      // after it, as a terminal would; "8" then quits.
+      await paste(page, '5\nz\n8\n');
+      same(await waitForProgram(page), 'ended', 'the end');
+      same(await output(page), expected.tables, 'two tables');
+    } finally {
+      await browser.close();
+    }
+  },
+
+  // The moment Enter or the key hands the input over, the program is busy:
+  // a driver never types into a wait that is already over.
+  async 'Page.StateLeavesTheWaitAtOnce'() {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const page = await openPage(await browser.newContext({ viewport }));
+      for (const [waiting, typed] of [['line', '5\n'], ['key', 'x']]) {
+        same(await waitForProgram(page), waiting, `the wait for "${typed}"`);
+        const after = await page.evaluate((text) => {
+          const data = new DataTransfer();
+          data.setData('text/plain', text);
+          document.querySelector('.xterm-helper-textarea')
+            .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+          return window.loomledger.state();
+        }, typed);
+        same(after, 'busy', `the state as "${typed}" is handed over`);
+      }
+    } finally {
+      await browser.close();
+    }
+  },
+
+  // The terminal takes the window's width as the window changes, and the
+  // table's rows fit in one line each from 80 columns on.
+  async 'Page.TerminalFitsTheWindow'() {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const context = await browser.newContext({ viewport });
+      // The width of one character cell, as xterm.js measures it.
+      await context.addInitScript(() => {
+        window.cellWidth = () => {
+          const measure = document.querySelector('.xterm-char-measure-element');
+          return measure.getBoundingClientRect().width / measure.textContent.length;
+        };
+      });
+      const page = await openPage(context);
+      same(await typeScript(page, '5\n'), 'key', 'the pause');
+      for (const width of [1200, 500, 900]) {
+        await page.setViewportSize({ width, height: viewport.height });
+        // Within a character or two of the terminal's box (and its
+        // scroll bar), whatever the font.
+        await page.waitForFunction(() => {
+          const box = document.getElementById('terminal').getBoundingClientRect();
+          const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+          return screen.right <= box.right && box.width - screen.width < 2 * cellWidth() + 30;
+        }, null, { timeout: 5000 });
+      }
+      const columns = await page.evaluate(() =>
+        Math.round(document.querySelector('.xterm-screen').getBoundingClientRect().width / cellWidth()));
+      if (columns < 80) throw new Error(`${columns} columns at 900 pixels`);
+      const rows = await page.$$eval('.xterm-rows > div', (lines) => lines.map((line) => line.textContent));
+      if (!rows.some((row) => /^Fine Blue Cloth +\| +0 \| +0 \| +0 \| *$/.test(row))) {
+        throw new Error(`no whole row of the table in ${JSON.stringify(rows)}`);
+      }
+    } finally {
+      await browser.close();
+    }
+  },
+
+  // Backspace and Ctrl-U edit the line; Ctrl-D ends the input at a menu and
+  // at a prompt; the page then says the program has ended.
+  async 'Page.EditsTheLineAndEndsOnCtrlD'(expected) {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const context = await browser.newContext({ viewport });
+      const page = await openPage(context);
+      for (const keys of [['9', '9', 'Control+U', '1'], ['7', 'Backspace', '1'], ['1', '0']]) {
+        same(await waitForProgram(page), 'line', 'a menu or prompt');
+        for (const key of keys) await page.keyboard.press(key);
+        await page.keyboard.press('Enter');
+      }
+      same(await waitForProgram(page), 'line', 'the menu after the value');
+      await page.keyboard.press('Control+D');
+      same(await waitForProgram(page), 'ended', 'Ctrl-D at a menu');
+      same(await output(page), expected.edited, 'the edited lines');
+      if (!(await page.isVisible('#restart'))) throw new Error('no "Start again" once ended');
+      if (!(await page.textContent('#message')).includes('ended')) throw new Error('the end not said');
+
+      const prompt = await openPage(context);
+      same(await typeScript(prompt, '1\n1\n'), 'line', 'the prompt');
+      await prompt.keyboard.press('Control+D');
+      same(await waitForProgram(prompt), 'ended', 'Ctrl-D at a prompt');
+      same(await output(prompt), expected.endedAtPrompt, 'the end at a prompt');
+    } finally {
+      await browser.close();
+    }
+  },
+};
+
+// A static web server for the site, on this machine only.
+function serveSite() {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+  const server = http.createServer(async (request, response) => {
+    const name = new URL(request.url, 'http://localhost').pathname.replace(/^\/$/, '/index.html');
+    try {
+      const body = await readFile(path.join(site, path.normalize(name)));
+      response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function nativeExpectations() {
+  const saving = await newFolder();
+  const saved = await runNative(saveScript, saving);
+  const file = await readFile(path.join(saving, 'weavery.dat'), 'latin1');
+  const loading = await newFolder();
+  await writeFile(path.join(loading, 'weavery.dat'), Buffer.from(file, 'latin1'));
+  const first = await newFolder();
+  await runNative('6\n8\n', first);
+  return {
+    saved,
+    file,
+    defaultFile: await readFile(path.join(first, 'weavery.dat'), 'latin1'),
+    loaded: await runNative(loadScript, loading),
+    tables: await runNative('5\n5\n8\n', await newFolder()),
+    edited: await runNative('1\n1\n10\n', await newFolder()),
+    endedAtPrompt: await runNative('1\n1\n', await newFolder()),
+  };
+}
+
+async function takeScreenshot(file) {
+  const browser = await chromium.launch(launchOptions);
+  try {
+    const page = await openPage(await browser.newContext({ viewport: { width: 820, height: 620 } }));
+    // The first session's costs, up to its first table.
+    const firstTable = saveScript.slice(0, saveScript.indexOf('\n5\n') + 3);
+    same(await typeScript(page, firstTable), 'key', 'the pause');
+    await page.screenshot({ path: file });
+  } finally {
+    await browser.close();
+  }
+}
+
+// The same table timed inside the page, with no driver between: the typing
+// pasted, the program's waits looked at after each hand-over.
+function tableInThePage(page) {
+  return page.evaluate(async () => {
+    const channel = new MessageChannel();
+    const yieldOnce = () => new Promise((resolve) => {
+      channel.port1.onmessage = resolve;
+      channel.port2.postMessage(0);
+    });
+    const textarea = document.querySelector('.xterm-helper-textarea');
+    const type = async (text) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      textarea.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      do await yieldOnce(); while (window.loomledger.state() === 'busy');
+    };
+    const started = performance.now();
+    await type('5\n');
+    await type('x');
+    await type('x');
+    return performance.now() - started;
+  });
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// Milliseconds from the page's load to its first menu, and from Enter on
+// "5" to the menu after both pages of the table, in the page; the native
+// program's whole run of the same.
+async function measure(runs) {
+  const browser = await chromium.launch(launchOptions);
+  const starts = [];
+  const tables = [];
+  const roundTrips = [];
+  const inPage = [];
+  try {
+    const context = await browser.newContext({ viewport });
+    for (let run = 0; run < runs; ++run) {
+      const page = await context.newPage();
+      const loaded = Date.now();
+      await page.goto(fileUrl);
+      await waitForProgram(page);
+      starts.push(Date.now() - loaded);
+      // What a key and the look at the state cost the driver by themselves.
+      const pressed = Date.now();
+      await page.keyboard.press('Shift');
+      await waitForProgram(page);
+      roundTrips.push(Date.now() - pressed);
+      await page.keyboard.type('5');
+      const asked = Date.now();
+      await page.keyboard.press('Enter');
+      await waitForProgram(page);
+      await page.keyboard.press('x');
+      await waitForProgram(page);
+      await page.keyboard.press('x');
+      await waitForProgram(page);
+      tables.push(Date.now() - asked);
+      inPage.push(await tableInThePage(page));
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+  }
+  const nativeRun = async (input) => {
+    const times = [];
+    for (let run = 0; run < runs; ++run) {
+      const folder = await newFolder();
+      const started = process.hrtime.bigint();
+      await runNative(input, folder);
+      times.push(Number(process.hrtime.bigint() - started) / 1e6);
+    }
+    return median(times);
+  };
+  const nativeStart = await nativeRun('8\n');
+  const nativeTable = await nativeRun('5\n8\n');
+  console.log(`page start (load to first menu): median ${median(starts)} ms of ${runs}`);
+  console.log(`one whole table in the page (Enter to menu, two key presses): median ${median(tables)} ms`);
+  console.log(`one whole table timed in the page: median ${median(inPage).toFixed(1)} ms`);
+  console.log(`the driver's own round trip (a key and a look): median ${median(roundTrips)} ms, three in each table`);
+  console.log(`native program, start and quit: median ${nativeStart.toFixed(1)} ms; ` +
+    `with a table between: ${nativeTable.toFixed(1)} ms`);
+}
+
+let failed = 0;
+try {
+  if (measureRuns) {
+    await measure(Number(measureRuns));
+  } else {
+    const expected = await nativeExpectations();
+    for (const [name, test] of Object.entries(tests)) {
+      if (only && !name.includes(only)) continue;
+      try {
+        await test(expected);
+        console.log(`ok      ${name}`);
+      } catch (error) {
+        ++failed;
+        console.log(`FAILED  ${name}\n${error.stack || error}`);
+      }
+    }
+    if (screenshot) await takeScreenshot(path.resolve(screenshot));
+  }
+} finally {
+  await rm(scratch, { recursive: true, force: true });
+}
+process.exit(failed ? 1 : 0);
