@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/dialogue.h"
@@ -28,6 +30,11 @@ using testing::OutputTarget;
 using testing::runProgram;
 using testing::runProgramReading;
 using testing::TempDir;
+
+std::string fileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 
 TEST(Program, LoadingWithoutAFileSaysSoAndKeepsPrices) {
   TempDir dir;
@@ -117,6 +124,52 @@ TEST(Program, OutputLostWhenAFullBufferIsWrittenEndsTheRun) {
   EXPECT_EQ(run.errors, "loomledger: cannot write the output: File too large\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path / "weavery.dat"));
   EXPECT_EQ(std::filesystem::file_size(shown), static_cast<std::uintmax_t>(kLimit));
+}
+
+// The reader of a pipe takes the first screen and goes away, and only then
+// does the rest of the typing arrive, behind which the program writes more
+// before it has reason to hand it on: the loss is first seen at that flush,
+// wherever it is, before a read that waits, before a save or at the end.
+// From there on nothing is acted on, the save included.
+TEST(Program, OutputLostAfterTheFirstScreenIsFoundAtTheNextFlush) {
+  const struct {
+    const char* where;
+    const char* typed;
+  } kinds[] = {
+      {"before a read", "1\n"},
+      {"before a save, after an invalid entry", "9\n6\n8\n"},
+      {"before a save, after a table", "5\n6\n8\n"},
+      {"before a save, after a sub-menu", "1\n4\n6\n8\n"},
+      {"at the end, after a quit", "9\n8\n"},
+      {"at the end, after the end of input", "9\n"},
+  };
+  const struct {
+    bool ignoreBrokenPipe;
+    int exitCode;  // -1 where SIGPIPE ends it
+    const char* errors;
+  } dispositions[] = {
+      {true, 1, "loomledger: cannot write the output: Broken pipe\n"},
+      {false, -1, ""},
+  };
+  for (const auto& kind : kinds) {
+    for (const auto& disposition : dispositions) {
+      SCOPED_TRACE(std::string(kind.where) +
+                   (disposition.ignoreBrokenPipe ? ", SIGPIPE ignored" : ""));
+      TempDir dir;
+      std::ofstream(dir.path / "weavery.dat") << "old";
+      const testing::PipeStart start{dir.path / "errors", disposition.ignoreBrokenPipe};
+      testing::PipeSession session(dir.path, start);
+      ASSERT_NE(session.readUntil(std::string(kMainMenu)).find(kMainMenu), std::string::npos);
+      ::close(std::exchange(session.output, -1));
+      session.type(kind.typed);
+      const int status = session.waitForExit();
+      EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, disposition.exitCode) << status;
+      EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0,
+                disposition.ignoreBrokenPipe ? 0 : SIGPIPE);
+      EXPECT_EQ(fileText(dir.path / "errors"), disposition.errors);
+      EXPECT_EQ(fileText(dir.path / "weavery.dat"), "old") << "saved after the output was lost";
+    }
+  }
 }
 
 // What a save does to the disk, in order, from strace's record of the
