@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/dialogue.h"
@@ -28,6 +30,11 @@ using testing::OutputTarget;
 using testing::runProgram;
 using testing::runProgramReading;
 using testing::TempDir;
+
+std::string fileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 
 TEST(Program, LoadingWithoutAFileSaysSoAndKeepsPrices) {
   TempDir dir;
@@ -119,14 +126,72 @@ TEST(Program, OutputLostWhenAFullBufferIsWrittenEndsTheRun) {
   EXPECT_EQ(std::filesystem::file_size(shown), static_cast<std::uintmax_t>(kLimit));
 }
 
+// The reader of a pipe takes the first screen and goes away, and only then
+// does the rest of the typing arrive, behind which the program writes more
+// before it has reason to hand it on: the loss is first seen at that flush,
+// wherever it is, before a read that waits, before a save or at the end.
+// From there on nothing is acted on, the save included.
+TEST(Program, OutputLostAfterTheFirstScreenIsFoundAtTheNextFlush) {
+  const struct {
+    const char* where;
+    const char* typed;
+  } kinds[] = {
+      {"before a read", "1\n"},
+      {"before a save, after an invalid entry", "9\n6\n8\n"},
+      {"before a save, after a table", "5\n6\n8\n"},
+      {"before a save, after a sub-menu", "1\n4\n6\n8\n"},
+      {"at the end, after a quit", "9\n8\n"},
+      {"at the end, after the end of input", "9\n"},
+  };
+  const struct {
+    bool ignoreBrokenPipe;
+    int exitCode;  // -1 where SIGPIPE ends it
+    const char* errors;
+  } dispositions[] = {
+      {true, 1, "loomledger: cannot write the output: Broken pipe\n"},
+      {false, -1, ""},
+  };
+  for (const auto& kind : kinds) {
+    for (const auto& disposition : dispositions) {
+      SCOPED_TRACE(std::string(kind.where) +
+                   (disposition.ignoreBrokenPipe ? ", SIGPIPE ignored" : ""));
+      TempDir dir;
+      std::ofstream(dir.path / "weavery.dat") << "old";
+      const testing::PipeStart start{dir.path / "errors", disposition.ignoreBrokenPipe};
+      testing::PipeSession session(dir.path, start);
+      ASSERT_NE(session.readUntil(std::string(kMainMenu)).find(kMainMenu), std::string::npos);
+      ::close(std::exchange(session.output, -1));
+      session.type(kind.typed);
+      const int status = session.waitForExit();
+      EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, disposition.exitCode) << status;
+      EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0,
+                disposition.ignoreBrokenPipe ? 0 : SIGPIPE);
+      EXPECT_EQ(fileText(dir.path / "errors"), disposition.errors);
+      EXPECT_EQ(fileText(dir.path / "weavery.dat"), "old") << "saved after the output was lost";
+    }
+  }
+}
+
 // What a save does to the disk, in order, from strace's record of the
-// program's calls: the temporary's creation and the mode it asks for, any
-// change of its mode, its write, its flush to disk and its close, the
-// rename over the file, the folder's flush.
-std::vector<std::string> saveSteps(const std::filesystem::path& trace) {
+// program's calls, each descriptor shown with its path (-y): the
+// temporary's creation and the mode it asks for, any change of its mode,
+// its write, its flush to disk and its close, the rename over the file and
+// the folder it is made in, the folder flushed. Folders are named from
+// `top`, "." for `top` itself.
+std::vector<std::string> saveSteps(const std::filesystem::path& trace,
+                                   const std::filesystem::path& top) {
   std::vector<std::string> steps;
   std::string temporary;  // the temporary's descriptor while it is open
   std::string folder;     // the descriptor of a folder opened for flushing
+  // The folder a descriptor such as "4</tmp/x/other>" stands for.
+  const auto folderOf = [&](const std::string& fd) {
+    const std::size_t open = fd.find('<');
+    const std::size_t close = fd.rfind('>');
+    if (open == std::string::npos || close == std::string::npos) return std::string("?");
+    return std::filesystem::path(fd.substr(open + 1, close - open - 1))
+        .lexically_relative(top)
+        .string();
+  };
   std::ifstream in(trace);
   for (std::string line; std::getline(in, line);) {
     const std::size_t equals = line.rfind(" = ");
@@ -158,9 +223,13 @@ std::vector<std::string> saveSteps(const std::filesystem::path& trace) {
       steps.emplace_back("close");
       temporary.clear();
     } else if (line.starts_with("rename") && line.find("\"weavery.dat\"") != std::string::npos) {
-      steps.emplace_back("rename");
+      // renameat's first argument is the folder; rename's is a name in the
+      // working folder.
+      const std::size_t open = line.find('(');
+      const std::string first = line.substr(open + 1, line.find(", ", open) - open - 1);
+      steps.push_back("rename in " + (line.starts_with("rename(") ? "." : folderOf(first)));
     } else if (syncOf(folder)) {
-      steps.emplace_back("flush folder");
+      steps.push_back("flush folder " + folderOf(folder));
     }
   }
   return steps;
@@ -173,37 +242,51 @@ std::vector<std::string> saveSteps(const std::filesystem::path& trace) {
 // it grants. Both show only in the calls the program makes, so they are
 // traced, where strace can trace the program (a sanitized build's leak
 // check cannot work under a tracer, so it is off). A first save's temporary
-// is created as any file is, for the umask to narrow.
+// is created as any file is, for the umask to narrow. Through a link into
+// another folder, the rename is made there, and so that folder, not the
+// working one, must reach the disk for the rename to last.
 TEST(Program, SaveIsOnDiskBeforeItReplacesTheFile) {
   if (testing::kProgramCommand[1] != nullptr) GTEST_SKIP() << "the program runs under an emulator";
   if (std::system("strace -o /dev/null true 2>/dev/null") != 0) GTEST_SKIP() << "no strace here";
-  const std::vector<std::string> lastSteps = {"write", "flush", "close", "rename", "flush folder"};
+  const std::vector<std::string> lastSteps = {"write", "flush", "close"};
   const struct {
     const char* how;
-    mode_t before;  // the old file's mode, or 0 for none
+    const char* folder;  // where the file is: ".", or a folder a link leads to
+    mode_t before;       // the old file's mode, or 0 for none
     std::vector<std::string> firstSteps;
   } cases[] = {
-      {"a first save", 0, {"create 0666"}},
-      {"replacing a file only its group may read", 0640, {"create 0600", "mode 0640"}},
+      {"a first save", ".", 0, {"create 0666"}},
+      {"replacing a file only its group may read", ".", 0640, {"create 0600", "mode 0640"}},
+      {"a first save through a link", "other", 0, {"create 0666"}},
+      {"replacing a file through a link", "other", 0640, {"create 0600", "mode 0640"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
     TempDir dir;
+    const std::filesystem::path top = std::filesystem::canonical(dir.path);
+    const std::filesystem::path file = top / c.folder / "weavery.dat";
+    if (std::string(c.folder) != ".") {
+      std::filesystem::create_directory(top / c.folder);
+      std::filesystem::create_symlink(std::filesystem::path(c.folder) / "weavery.dat",
+                                      top / "weavery.dat");
+    }
     if (c.before != 0) {
-      std::ofstream(dir.path / "weavery.dat") << "old";
-      ASSERT_EQ(::chmod((dir.path / "weavery.dat").c_str(), c.before), 0);
+      std::ofstream(file) << "old";
+      ASSERT_EQ(::chmod(file.c_str(), c.before), 0);
     }
     const std::string strace =
-        "strace -o trace -e "
+        "strace -y -o trace -e "
         "trace=openat,fchmod,write,fsync,fdatasync,fcntl,close,rename,renameat,renameat2";
-    const std::string command = "cd '" + dir.path.string() +
+    const std::string command = "cd '" + top.string() +
                                 "' && printf '6\\n8\\n' | ASAN_OPTIONS=detect_leaks=0 " + strace +
                                 " '" + testing::kProgramCommand[0] + "' >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_TRUE(std::filesystem::exists(dir.path / "weavery.dat"));
+    EXPECT_EQ(std::filesystem::file_size(file), 76u);
     std::vector<std::string> steps = c.firstSteps;
     steps.insert(steps.end(), lastSteps.begin(), lastSteps.end());
-    EXPECT_EQ(saveSteps(dir.path / "trace"), steps);
+    steps.push_back("rename in " + std::string(c.folder));
+    steps.push_back("flush folder " + std::string(c.folder));
+    EXPECT_EQ(saveSteps(top / "trace", top), steps);
   }
 }
 

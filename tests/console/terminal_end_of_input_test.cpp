@@ -2,8 +2,11 @@
 // where a pipe or a file goes on reporting its end: the one Ctrl-D must end
 // the program, and nothing typed after it may be read.
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -95,6 +98,56 @@ TEST(TerminalEndOfInput, TerminalGoneWithHangUpIgnoredEndsTheRunWithTheReason) {
   std::ifstream errors(start.errorFile);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(errors), {}),
             "loomledger: cannot read the input: Input/output error\n");
+}
+
+// Whether the program has taken everything the terminal held for it and
+// waits for more: nothing is left unread, and it sleeps. Where the system does not
+// show a process's state, long enough for it to have got there.
+bool waitsHavingReadAll(const PtySession& session) {
+  const std::filesystem::path stat = "/proc/" + std::to_string(session.child) + "/stat";
+  if (!std::filesystem::exists(stat)) {
+    ::usleep(kSilenceMs * 1000);
+    return true;
+  }
+  for (int i = 0; i < 1000; ++i) {
+    int unread = -1;
+    std::ifstream in(stat);
+    const std::string line(std::istreambuf_iterator<char>(in), {});
+    const std::size_t state = line.rfind(") ");
+    if (::ioctl(session.slave, FIONREAD, &unread) == 0 && unread == 0 &&
+        state != std::string::npos && line.compare(state + 2, 1, "S") == 0) {
+      return true;
+    }
+    ::usleep(10'000);
+  }
+  return false;
+}
+
+// An entry cut short by the terminal going away (SIGHUP ignored) is acted on
+// as typed; what that writes cannot go out any more. Both failures are told,
+// the input's first.
+TEST(TerminalEndOfInput, TerminalGoneInTheMiddleOfAnEntryTellsBothFailures) {
+  for (const char* typed : {"abc", "12", "1"}) {
+    SCOPED_TRACE(typed);
+    TempDir dir;
+    testing::PtyStart start;
+    start.errorFile = dir.path / "errors";
+    start.ignoreHangUp = true;
+    PtySession session(dir.path, start);
+    // Ctrl-D hands over the entry without a line end.
+    typeAfter(session, kMenuEnd, std::string(typed) + kEndOfInput);
+    // The echo: the terminal holds the entry for the program.
+    const std::string echo = "\r\n" + std::string(typed);
+    ASSERT_NE(session.readUntil(echo).find(echo), std::string::npos);
+    ASSERT_TRUE(waitsHavingReadAll(session));
+    ::close(std::exchange(session.master, -1));
+    const int status = session.waitForExit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    std::ifstream errors(start.errorFile);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(errors), {}),
+              "loomledger: cannot read the input: Input/output error\n"
+              "loomledger: cannot write the output: Input/output error\n");
+  }
 }
 
 }  // namespace

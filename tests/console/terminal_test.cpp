@@ -1,5 +1,6 @@
 // The key-press pause of the end-price table on a real pseudo-terminal.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,6 +154,11 @@ TEST(TerminalPause, TakesAKeyWhoseBytesArriveApartWhole) {
   }
 }
 
+std::string fileText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 bool cooked(const termios& modes) {
   const tcflag_t cookedFlags = ECHO | ICANON;
   return (modes.c_lflag & cookedFlags) == cookedFlags;
@@ -269,6 +275,7 @@ TEST(TerminalPause, HangUpWithHangUpIgnoredEndsTheWait) {
   TempDir dir;
   testing::PtyStart start;
   start.ignoreHangUp = true;
+  start.errorFile = dir.path / "errors";
   // What the same start, a table and a quit take on the processor, where
   // every wait is for the keeper.
   long keeperRunUs = 0;
@@ -284,12 +291,64 @@ TEST(TerminalPause, HangUpWithHangUpIgnoredEndsTheWait) {
   ASSERT_TRUE(modesBecome(session, false));
   ::close(std::exchange(session.master, -1));
   const int status = session.waitForExit();
-  EXPECT_TRUE(WIFEXITED(status)) << status;
+  // The table's next page finds the terminal gone: lost output, as any.
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(fileText(start.errorFile), "loomledger: cannot write the output: Input/output error\n");
   // A read retried or a wait spinning after the hang-up takes the processor
   // for as long as it lasts; a run that does less than the keeper's cannot
   // take much more.
   EXPECT_LT(cpuMicroseconds(session), 2 * keeperRunUs + 20'000)
       << "the keeper's run took " << keeperRunUs << " us";
+}
+
+// The output up to and including `marker` from `fd`, a pipe; what was read
+// so far if it did not come within a few seconds.
+std::string readPipeUntil(int fd, const std::string& marker) {
+  std::string output;
+  for (int waits = 0; output.find(marker) == std::string::npos && waits < 200;) {
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, 50) <= 0) {
+      ++waits;
+      continue;
+    }
+    char byte = 0;
+    if (::read(fd, &byte, 1) != 1) break;
+    output += byte;
+  }
+  return output;
+}
+
+// Once the output is lost no pause waits: the keeper could not see what it
+// waits for. The reader of the program's output takes the first screen and
+// goes away, and the keeper asks for the table at the terminal, then types
+// nothing more.
+TEST(TerminalPause, NoPauseWaitsOnceTheOutputIsLost) {
+  const struct {
+    const char* how;
+    bool ignoreBrokenPipe;
+    int exitCode;  // -1 where SIGPIPE ends it
+    const char* errors;
+  } cases[] = {
+      {"SIGPIPE ignored", true, 1, "loomledger: cannot write the output: Broken pipe\n"},
+      {"SIGPIPE at its default", false, -1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    TempDir dir;
+    testing::PtyStart start;
+    start.outputToPipe = true;
+    start.errorFile = dir.path / "errors";
+    if (c.ignoreBrokenPipe) start.ignoredSignals = {SIGPIPE};
+    PtySession session(dir.path, start);
+    ASSERT_NE(readPipeUntil(session.outputPipe, kMenuEnd).find(kMenuEnd), std::string::npos);
+    ::close(std::exchange(session.outputPipe, -1));
+    session.type("5\n");
+    const int status = session.waitForExit();
+    ASSERT_NE(status, -1) << "a pause waits for a key";
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.exitCode);
+    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, c.ignoreBrokenPipe ? 0 : SIGPIPE);
+    EXPECT_EQ(fileText(start.errorFile), c.errors);
+  }
 }
 
 // Ctrl-Z gives the shell its terminal back; going on takes up the pause.

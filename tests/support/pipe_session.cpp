@@ -1,5 +1,6 @@
 #include "support/pipe_session.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +18,7 @@ constexpr int kPatienceMs = 10000;
 
 }  // namespace
 
-PipeSession::PipeSession(const std::filesystem::path& directory) {
+PipeSession::PipeSession(const std::filesystem::path& directory, const PipeStart& start) {
   int toProgram[2];
   int fromProgram[2];
   if (::pipe(toProgram) != 0 || ::pipe(fromProgram) != 0) return;
@@ -30,6 +31,10 @@ PipeSession::PipeSession(const std::filesystem::path& directory) {
     ::close(toProgram[1]);
     ::close(fromProgram[0]);
     ::close(fromProgram[1]);
+    if (!start.errorFile.empty()) {
+      ::dup2(::open(start.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+    }
+    ::signal(SIGPIPE, start.ignoreBrokenPipe ? SIG_IGN : SIG_DFL);
     if (::chdir(directory.c_str()) == 0) execBuiltProgram();
     ::_exit(127);
   }

@@ -10,8 +10,15 @@
 
 namespace loomledger::testing {
 
+// How the program is started, where not with a default SIGPIPE and the
+// test's own standard error.
+struct PipeStart {
+  std::filesystem::path errorFile;  // standard error, in place of the test's own
+  bool ignoreBrokenPipe = false;    // SIGPIPE ignored, as some shells start a program
+};
+
 struct PipeSession {
-  explicit PipeSession(const std::filesystem::path& directory);
+  explicit PipeSession(const std::filesystem::path& directory, const PipeStart& start = {});
   ~PipeSession();
   PipeSession(const PipeSession&) = delete;
   PipeSession& operator=(const PipeSession&) = delete;

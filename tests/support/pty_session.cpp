@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kPatienceMs = 10000;
 
-[[noreturn]] void execProgram(int slave, const std::filesystem::path& directory,
+[[noreturn]] void execProgram(int slave, int output, const std::filesystem::path& directory,
                               const PtyStart& start) {
   ::setpgid(0, 0);
   // Taking the foreground from the shell's group: this group is not in the
@@ -36,7 +36,8 @@ constexpr int kPatienceMs = 10000;
   for (const int signal : start.ignoredSignals) ::signal(signal, SIG_IGN);
   const int input = start.inputFile.empty() ? slave : ::open(start.inputFile.c_str(), O_RDONLY);
   ::dup2(input, STDIN_FILENO);
-  ::dup2(slave, STDOUT_FILENO);
+  ::dup2(output >= 0 ? output : slave, STDOUT_FILENO);
+  if (output >= 0) ::close(output);
   if (!start.errorFile.empty()) {
     ::dup2(::open(start.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
   }
@@ -53,8 +54,8 @@ void report(int fd, const void* data, std::size_t size) {
 // What an interactive shell does for one job: lead the terminal's session,
 // start the program in a process group of its own in the foreground, report
 // its stops, and end as it ends.
-[[noreturn]] void runShell(int slave, const std::filesystem::path& directory, const PtyStart& start,
-                           int reports) {
+[[noreturn]] void runShell(int slave, int output, const std::filesystem::path& directory,
+                           const PtyStart& start, int reports) {
   ::setsid();
   if (start.ignoreHangUp) ::signal(SIGHUP, SIG_IGN);
   ::ioctl(slave, TIOCSCTTY, 0);
@@ -63,7 +64,7 @@ void report(int fd, const void* data, std::size_t size) {
   const pid_t program = ::fork();
   if (program == 0) {
     ::close(reports);
-    execProgram(slave, directory, start);
+    execProgram(slave, output, directory, start);
   }
   ::setpgid(program, program);
   report(reports, &program, sizeof program);
@@ -86,13 +87,19 @@ void report(int fd, const void* data, std::size_t size) {
 PtySession::PtySession(const std::filesystem::path& directory, const PtyStart& start) {
   int reports[2];
   if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || ::pipe(reports) != 0) return;
+  int output[2] = {-1, -1};
+  if (start.outputToPipe && ::pipe(output) != 0) return;
   shell = ::fork();
   if (shell == 0) {
     ::close(master);
     ::close(reports[0]);
-    runShell(slave, directory, start, reports[1]);
+    // The test alone reads the program's output: once it stops, no one does.
+    if (output[0] >= 0) ::close(output[0]);
+    runShell(slave, output[1], directory, start, reports[1]);
   }
   ::close(reports[1]);
+  if (output[1] >= 0) ::close(output[1]);
+  outputPipe = output[0];
   stops = reports[0];
   if (::read(stops, &child, sizeof child) != sizeof child) child = -1;
 }
@@ -104,6 +111,7 @@ PtySession::~PtySession() {
     ::waitpid(shell, nullptr, 0);
   }
   ::close(stops);
+  ::close(outputPipe);
   ::close(master);
   ::close(slave);
 }

@@ -29,6 +29,7 @@ inline bool exitedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(
 struct PtyStart {
   std::filesystem::path inputFile;  // standard input, in place of the terminal
   std::filesystem::path errorFile;  // standard error, in place of the test's own
+  bool outputToPipe = false;        // standard output a pipe, in place of the terminal
   bool ignoreHangUp = false;        // SIGHUP ignored, the program's and its shell's,
                                     // as under nohup or a wrapper that catches it
   std::vector<int> ignoredSignals;  // the program's only, as a shell's trap '' INT
@@ -66,8 +67,9 @@ struct PtySession {
   int master = -1;
   int slave = -1;  // kept open so the modes can be read after the program ends
   pid_t shell = -1;
-  pid_t child = -1;  // the program
-  int stops = -1;    // the shell writes a byte here each time the program stops
+  pid_t child = -1;     // the program
+  int stops = -1;       // the shell writes a byte here each time the program stops
+  int outputPipe = -1;  // the pipe's reading end, where `outputToPipe` asked for one
   rusage usage{};
 };
 
