@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -74,28 +75,32 @@ TEST(TerminalPause, WaitsForAKeyAtEachPage) {
   EXPECT_TRUE(exitedCleanly(session.waitForExit()));
 }
 
+// Keys as a terminal sends them: one byte or several.
+struct Key {
+  const char* name;
+  const char* bytes;
+  bool choiceMayFollowAtOnce;  // false where the next byte would extend the key
+};
+
+constexpr Key kKeys[] = {
+    {"a letter", "z", true},
+    {"a lone Esc", "\x1b", false},
+    {"F1", "\x1bOP", true},
+    {"cursor up", "\x1b[A", true},
+    {"Ctrl-Up, with parameters", "\x1b[1;5A", true},
+    {"Shift-F5, with parameters", "\x1b[15;2~", true},
+    {"an intermediate byte", "\x1b[1 q", true},
+    {"the Linux console's F1", "\x1b[[A", true},
+    {"Alt-x", "\x1bx", true},
+    {"\u00e9", "\xc3\xa9", true},
+    {"a four-byte character", "\xf0\x9f\xa7\xb5", true},
+};
+
 // Whatever key the keeper presses, however many bytes it sends, ends one
 // pause and no more, and nothing of it reaches the menu, not even when the
 // next choice follows in the same write.
 TEST(TerminalPause, TakesEachKeyWhole) {
-  const struct {
-    const char* name;
-    const char* bytes;
-    bool choiceMayFollowAtOnce;  // false where the next byte would extend the key
-  } keys[] = {
-      {"a letter", "z", true},
-      {"a lone Esc", "\x1b", false},
-      {"F1", "\x1bOP", true},
-      {"cursor up", "\x1b[A", true},
-      {"Ctrl-Up, with parameters", "\x1b[1;5A", true},
-      {"Shift-F5, with parameters", "\x1b[15;2~", true},
-      {"an intermediate byte", "\x1b[1 q", true},
-      {"the Linux console's F1", "\x1b[[A", true},
-      {"Alt-x", "\x1bx", true},
-      {"\u00e9", "\xc3\xa9", true},
-      {"a four-byte character", "\xf0\x9f\xa7\xb5", true},
-  };
-  for (const auto& key : keys) {
+  for (const Key& key : kKeys) {
     SCOPED_TRACE(key.name);
     TempDir dir;
     PtySession session(dir.path);
@@ -124,19 +129,9 @@ void typeApart(const PtySession& session, const std::string& bytes) {
 }
 
 TEST(TerminalPause, TakesAKeyWhoseBytesArriveApartWhole) {
-  const struct {
-    const char* name;
-    const char* bytes;
-  } keys[] = {
-      {"cursor up", "\x1b[A"},
-      {"F1", "\x1bOP"},
-      {"Shift-F5, with parameters", "\x1b[15;2~"},
-      {"the Linux console's F1", "\x1b[[A"},
-      {"Alt-x", "\x1bx"},
-      {"\u00e9", "\xc3\xa9"},
-      {"a four-byte character", "\xf0\x9f\xa7\xb5"},
-  };
-  for (const auto& key : keys) {
+  for (const Key& key : kKeys) {
+    // A lone Esc is a whole key however soon anything follows it.
+    if (std::string_view(key.bytes).size() < 2 || !key.choiceMayFollowAtOnce) continue;
     SCOPED_TRACE(key.name);
     TempDir dir;
     PtySession session(dir.path);

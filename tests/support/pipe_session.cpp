@@ -9,14 +9,9 @@
 #include <csignal>
 
 #include "support/program_command.h"
+#include "support/read_until.h"
 
 namespace loomledger::testing {
-
-namespace {
-
-constexpr int kPatienceMs = 10000;
-
-}  // namespace
 
 PipeSession::PipeSession(const std::filesystem::path& directory, const PipeStart& start) {
   int toProgram[2];
@@ -59,16 +54,7 @@ void PipeSession::type(const std::string& keys) const {
 }
 
 std::string PipeSession::readUntil(const std::string& marker) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-  std::string shown;
-  while (shown.find(marker) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    pollfd ready{output, POLLIN, 0};
-    if (::poll(&ready, 1, 50) <= 0) continue;
-    char byte = 0;
-    if (::read(output, &byte, 1) != 1) break;
-    shown += byte;
-  }
-  return shown;
+  return testing::readUntil(output, marker);
 }
 
 int PipeSession::waitForExit() {

@@ -18,12 +18,11 @@
 #include <csignal>
 
 #include "support/program_command.h"
+#include "support/read_until.h"
 
 namespace loomledger::testing {
 
 namespace {
-
-constexpr int kPatienceMs = 10000;
 
 [[noreturn]] void execProgram(int slave, int output, const std::filesystem::path& directory,
                               const PtyStart& start) {
@@ -122,16 +121,7 @@ void PtySession::type(const std::string& keys) const {
 }
 
 std::string PtySession::readUntil(const std::string& marker) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-  std::string output;
-  while (output.find(marker) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    pollfd ready{master, POLLIN, 0};
-    if (::poll(&ready, 1, 50) <= 0) continue;
-    char byte = 0;
-    if (::read(master, &byte, 1) != 1) break;
-    output += byte;
-  }
-  return output;
+  return testing::readUntil(master, marker);
 }
 
 std::string PtySession::readFor(int ms) {
