@@ -68,13 +68,9 @@ bool sameFile(const struct stat& one, const struct stat& other) {
   return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-// The root is reached by going up until `..` leads nowhere further, not by
-// opening "/": an emulator that runs the program with another system's
-// libraries (qemu's -L) puts their folder in the place of "/" when it is
-// named, but not when it is reached. Going up asks leave to search each
-// folder above, which the system's own walk from "/" would not: a folder one
-// may be in but not search ends such a walk with "Permission denied".
-bool enterRoot(Place& place) {
+// Goes up until `..` leads nowhere further; false where a folder on the
+// way may not be searched.
+bool climbToRoot(Place& place) {
   while (true) {
     Place parent;
     if (!enterAt(place.folder.fd, "..", parent)) return false;
@@ -82,6 +78,15 @@ bool enterRoot(Place& place) {
     place = std::move(parent);
   }
 }
+
+// The root is reached by going up rather than by opening "/": an emulator
+// that runs the program with another system's libraries (qemu's -L) puts
+// their folder in the place of "/" when it is named, but not when it is
+// reached. Going up needs leave to search every folder above the one the
+// walk is in, which the keeper may lack (a program started in another
+// user's private folder): there "/" is opened by name, as the system's own
+// walk would.
+bool enterRoot(Place& place) { return climbToRoot(place) || enterAt(AT_FDCWD, "/", place); }
 
 // One name in the folder reached, looked at without following it: when a
 // folder, held open to walk on from.

@@ -547,6 +547,32 @@ TEST_F(PriceFileTest, SaveKeepsTheGroupWhereTheSaverBelongsToIt) {
   EXPECT_EQ(fileBytes(), asBytes(encodePriceBook(sampleBook())));
 }
 
+// A keeper started in a folder whose parent the keeper may not search (one
+// kept private by another user, who let the keeper in) still reaches a file
+// named from the root, as the system would.
+TEST_F(PriceFileTest, AbsolutePathsReachTheFileFromAFolderBelowAPrivateOne) {
+  if (!mayGiveFilesAway()) GTEST_SKIP() << "only root can take on another user's identity";
+  constexpr uid_t kKeeper = 40003;
+  const std::filesystem::path privateFolder = dir.path / "private";
+  const std::filesystem::path workingFolder = privateFolder / "work";
+  std::filesystem::create_directories(workingFolder);
+  ASSERT_EQ(::chmod(privateFolder.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(workingFolder.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(dir.path.c_str(), 0777), 0);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(workingFolder);
+  const std::string outcome = testing::asUser(kKeeper, kKeeper, {}, [&] {
+    PriceBook book{};
+    std::string reason;
+    if (!savePriceFile(file, sampleBook(), reason)) return "not saved: " + reason;
+    if (!loadPriceFile(file, book, reason)) return "not loaded: " + reason;
+    const bool same = encodePriceBook(book) == encodePriceBook(sampleBook());
+    return std::string(same ? "saved and loaded" : "loaded other prices");
+  });
+  std::filesystem::current_path(before);
+  EXPECT_EQ(outcome, "saved and loaded");
+}
+
 #ifdef __linux__
 // Access control lists as Linux keeps them, in an extended attribute: a
 // version, then each entry's tag, permissions and user or group, all
