@@ -26,6 +26,7 @@
 #include "storage/price_file.h"
 #include "storage/price_file_fixture.h"
 #include "support/privileges.h"
+#include "support/program_command.h"
 #include "support/string_output.h"
 
 namespace loomledger {
@@ -552,6 +553,9 @@ TEST_F(PriceFileTest, SaveKeepsTheGroupWhereTheSaverBelongsToIt) {
 // named from the root, as the system would.
 TEST_F(PriceFileTest, AbsolutePathsReachTheFileFromAFolderBelowAPrivateOne) {
   if (!mayGiveFilesAway()) GTEST_SKIP() << "only root can take on another user's identity";
+  // There "/" opened by name is the emulator's folder of another system's
+  // libraries, which holds no such file.
+  if (testing::kProgramCommand[1] != nullptr) GTEST_SKIP() << "the tests run under an emulator";
   constexpr uid_t kKeeper = 40003;
   const std::filesystem::path privateFolder = dir.path / "private";
   const std::filesystem::path workingFolder = privateFolder / "work";
