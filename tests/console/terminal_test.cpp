@@ -49,7 +49,7 @@ void turnBothPagesAndQuit(PtySession& session, const std::string& key) {
   session.type(key);
   EXPECT_NE(session.readUntil(kPause).find("Sailcloth"), std::string::npos);
   session.type(key);
-  session.readUntil(kMenuEnd);
+  EXPECT_NE(session.readUntil(kMenuEnd).find(kMenuEnd), std::string::npos);
   session.type("8\n");
   EXPECT_TRUE(exitedCleanly(session.waitForExit()));
 }
@@ -246,7 +246,7 @@ TEST(TerminalPause, SignalsIgnoredAtStartStayIgnored) {
     session.type("z");
     EXPECT_NE(session.readUntil(kPause).find("Sailcloth"), std::string::npos);
     session.type("z");
-    session.readUntil(kMenuEnd);
+    EXPECT_NE(session.readUntil(kMenuEnd).find(kMenuEnd), std::string::npos);
     deliver();
     session.readFor(kSilenceMs);
     ASSERT_TRUE(session.running()) << "the signal's own action came back after the pause";
@@ -381,11 +381,12 @@ TEST(TerminalPause, ContinueSignalsAsAPauseEndsLeaveTheTerminalCooked) {
   constexpr int kTables = 10;
   for (int table = 0; table < kTables; ++table) {
     session.type("5\n");
-    session.readUntil(kPause);
+    EXPECT_NE(session.readUntil(kPause).find(kPause), std::string::npos);
     for (int page = 0; page < 2; ++page) {
       bursting = true;
       session.type("z");
-      session.readUntil(page == 0 ? kPause : kMenuEnd);
+      const char* marker = page == 0 ? kPause : kMenuEnd;
+      EXPECT_NE(session.readUntil(marker).find(marker), std::string::npos);
       bursting = false;
     }
   }
@@ -407,7 +408,7 @@ TEST(TerminalPause, TakesTheKeyFromTheTerminalWhenInputIsRedirected) {
   session.readFor(kSilenceMs);
   EXPECT_TRUE(session.running());
   session.type("z");
-  session.readUntil(kPause);
+  EXPECT_NE(session.readUntil(kPause).find(kPause), std::string::npos);
   session.readFor(kSilenceMs);
   EXPECT_TRUE(session.running());
   session.type("z");

@@ -53,7 +53,7 @@ void PipeSession::type(const std::string& keys) const {
   (void)written;
 }
 
-std::string PipeSession::readUntil(const std::string& marker) {
+std::string PipeSession::readUntil(const std::string& marker) const {
   return testing::readUntil(output, marker);
 }
 

@@ -27,7 +27,7 @@ struct PipeSession {
 
   // Output up to and including `marker`; what was read so far if it did not
   // come within a few seconds.
-  std::string readUntil(const std::string& marker);
+  [[nodiscard]] std::string readUntil(const std::string& marker) const;
 
   // Closes the program's input and waits for its end: the raw waitpid
   // status, or -1 when it is still running after a few seconds (it is then

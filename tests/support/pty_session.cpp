@@ -120,7 +120,7 @@ void PtySession::type(const std::string& keys) const {
   (void)written;
 }
 
-std::string PtySession::readUntil(const std::string& marker) {
+std::string PtySession::readUntil(const std::string& marker) const {
   return testing::readUntil(master, marker);
 }
 

@@ -47,7 +47,7 @@ struct PtySession {
 
   // Output up to and including `marker`; what was read so far if it did not
   // come within a few seconds.
-  std::string readUntil(const std::string& marker);
+  [[nodiscard]] std::string readUntil(const std::string& marker) const;
 
   // What the program writes within `ms` milliseconds, nothing if it waits.
   std::string readFor(int ms);
