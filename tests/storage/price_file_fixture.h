@@ -1,5 +1,5 @@
-// What the price file tests share: a fresh directory for the file, and a
-// book whose every field differs from the defaults.
+// What the price file tests share: a fresh directory for the file, where the
+// test runs, and a book whose every field differs from the defaults.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +19,12 @@ using Bytes = std::string;
 
 class PriceFileTest : public ::testing::Test {
  protected:
+  // A walk to a file named from the root goes up from the working folder:
+  // run in its own, a test that takes on another user finds the root however
+  // private the folders above the build are.
+  PriceFileTest() { std::filesystem::current_path(dir.path); }
+  ~PriceFileTest() override { std::filesystem::current_path(startedIn); }
+
   [[nodiscard]] Bytes fileBytes() const {
     std::ifstream in(file, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -31,6 +37,7 @@ class PriceFileTest : public ::testing::Test {
                                                   std::filesystem::directory_iterator()));
   }
 
+  std::filesystem::path startedIn = std::filesystem::current_path();
   testing::TempDir dir;
   std::filesystem::path file = dir.path / kPriceFileName;
 };
