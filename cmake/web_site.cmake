@@ -15,10 +15,10 @@ foreach(file IN LISTS xterm_files)
 endforeach()
 
 # The program waits on the page for a line or a key with its stack set
-# aside (ASYNCIFY); its folder is kept in IndexedDB (IDBFS).
+# aside (ASYNCIFY).
 set_target_properties(loomledger PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
 target_link_options(loomledger PRIVATE
-  -sASYNCIFY -sSINGLE_FILE=1 -sENVIRONMENT=web -lidbfs.js
+  -sASYNCIFY -sSINGLE_FILE=1 -sENVIRONMENT=web
   "SHELL:--pre-js ${web_source}/program_hooks.js")
 set_property(TARGET loomledger APPEND PROPERTY LINK_DEPENDS ${web_source}/program_hooks.js)
 

@@ -179,8 +179,15 @@
     message.className = trouble ? 'trouble' : '';
   }
 
-  function downloadPriceFile() {
-    const bytes = Module.loomledgerStore.read();
+  // The file as the store holds it now: another tab may have saved since.
+  async function downloadPriceFile() {
+    let bytes;
+    try {
+      bytes = await Module.loomledgerStore.read();
+    } catch (error) {
+      say('This browser would not give back its weavery.dat.', true);
+      return;
+    }
     if (bytes === null) {
       say('No prices saved yet: choose 6) Save Current Prices first.', true);
       return;
@@ -202,7 +209,7 @@
         ' of a price file: nothing was replaced.', true);
       return;
     }
-    if (await Module.loomledgerStore.replace(bytes)) {
+    if (await Module.loomledgerStore.write(bytes)) {
       say('"' + file.name + '" is now this browser\'s weavery.dat: choose 7) Load Saved Prices.');
     } else {
       say('This browser would not keep "' + file.name + '".', true);
@@ -210,8 +217,8 @@
   }
 
   function afterButton(action) {
-    return function () {
-      action();
+    return async function () {
+      await action();
       term.focus();
     };
   }

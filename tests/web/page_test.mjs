@@ -197,6 +197,27 @@ const tests = {
     }
   },
 
+  // Tabs share the store as programs share a disk: a load or a download
+  // in any tab gets the last save of any tab, whenever the tab was opened.
+  async 'Page.EveryTabLoadsTheLastSaveOfAnyTab'(expected) {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const context = await browser.newContext({ viewport });
+      const loading = await openPage(context);
+      const savingLater = await openPage(context);
+      same(await waitForProgram(loading), 'line', 'the first menu of a tab opened before the save');
+      const saving = await sessionFromAnyOrigin(context, fileUrl, expected);
+      same(await typeScript(loading, loadScript), 'ended', 'the end of the load session');
+      same(await output(loading), expected.loaded, 'loading the other tab\'s save');
+      same((await download(loading)).toString('latin1'), expected.file, 'the download after another tab saved');
+      // The last writer wins, in the tab that saved first too.
+      same(await typeScript(savingLater, '6\n'), 'line', 'the menu after the later save');
+      same((await download(saving)).toString('latin1'), expected.defaultFile, 'the download after a later save');
+    } finally {
+      await browser.close();
+    }
+  },
+
   // A file of any other size is refused and replaces nothing.
   async 'Page.OpensANativePriceFileAndRefusesOthers'(expected) {
     const browser = await chromium.launch(launchOptions);
@@ -250,8 +271,11 @@ const tests = {
     try {
       const page = await openPage(await browser.newContext({ viewport }));
       same(await typeScript(page, '6\n'), 'line', 'the menu after the first save');
+      // The browser's own refusal: its quota reached.
       await page.evaluate(() => {
-        Module.loomledgerStore.keep = () => Promise.resolve(false);
+        IDBObjectStore.prototype.put = () => {
+          throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        };
       });
       same(await typeScript(page, '1\n1\n5\n4\n6\n'), 'line', 'the menu after the failed save');
       if (!(await output(page)).endsWith('\nFile not saved: Input/output error.\n\n' + kMainMenu)) {
