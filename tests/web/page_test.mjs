@@ -72,6 +72,8 @@ function runNative(input, folder) {
 
 const launchOptions = { executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] };
 const viewport = { width: 900, height: 640 };
+// A phone, as Chromium emulates one.
+const phone = { viewport: { width: 412, height: 800 }, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true };
 
 async function openPage(context, url = fileUrl) {
   const page = await context.newPage();
@@ -88,17 +90,52 @@ async function waitForProgram(page) {
   return handle.jsonValue();
 }
 
+// A desktop's keyboard: key codes, the text from the keys.
+const desktopKeyboard = (page) => ({
+  type: (text) => page.keyboard.type(text),
+  enter: () => page.keyboard.press('Enter'),
+});
+
 // Types each line of `script` when the program waits for a line, and a
 // letter at each pause, as a keeper would; then waits for the next wait.
-async function typeScript(page, script) {
+async function typeScript(page, script, keyboard = desktopKeyboard(page)) {
   for (const text of script.split('\n').slice(0, -1)) {
     let state;
-    while ((state = await waitForProgram(page)) === 'key') await page.keyboard.press('x');
+    while ((state = await waitForProgram(page)) === 'key') await keyboard.type('x');
     if (state !== 'line') throw new Error(`the program ${state} before "${text}" was typed`);
-    await page.keyboard.type(text);
-    await page.keyboard.press('Enter');
+    await keyboard.type(text);
+    await keyboard.enter();
   }
   return waitForProgram(page);
+}
+
+// A phone's keyboard, as Chromium gets one from Android: every key a key
+// code 229 ("Unidentified") around its text or its edit, each sent at once
+// after the one before, as a quick thumb types. With `composing` a line is
+// composed as it is typed, and committed whole.
+async function phoneKeyboard(page, composing) {
+  const cdp = await page.context().newCDPSession(page);
+  const phoneKey = (type, commands = []) => cdp.send('Input.dispatchKeyEvent',
+    { type, windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229, key: 'Unidentified', commands });
+  const key = (around) => [phoneKey('rawKeyDown', around.commands), around.text !== undefined &&
+    cdp.send('Input.insertText', { text: around.text }), phoneKey('keyUp')];
+  return {
+    type: async (text) => {
+      if (!composing) {
+        await Promise.all([...text].flatMap((character) => key({ text: character })));
+        return;
+      }
+      const sent = [];
+      for (let end = 1; end <= text.length; ++end) {
+        sent.push(cdp.send('Input.imeSetComposition',
+          { text: text.slice(0, end), selectionStart: end, selectionEnd: end }));
+      }
+      sent.push(cdp.send('Input.insertText', { text }));
+      await Promise.all(sent);
+    },
+    enter: () => Promise.all(key({ commands: ['insertNewline'] })),
+    backspace: () => Promise.all(key({ commands: ['deleteBackward'] })),
+  };
 }
 
 const output = (page) => page.evaluate(() => window.loomledger.output());
@@ -213,6 +250,39 @@ const tests = {
       // The last writer wins, in the tab that saved first too.
       same(await typeScript(savingLater, '6\n'), 'line', 'the menu after the later save');
       same((await download(saving)).toString('latin1'), expected.defaultFile, 'the download after a later save');
+    } finally {
+      await browser.close();
+    }
+  },
+
+  // A phone's keyboard types what the keeper typed: each key once, in
+  // order, whole, its Backspace and Enter as a desktop's, whether its text
+  // comes key by key or composed a line at a time.
+  async 'Page.APhoneKeyboardTypesTheNativeSessions'(expected) {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const context = await browser.newContext(phone);
+      for (const composing of [false, true]) {
+        const page = await openPage(context);
+        const keyboard = await phoneKeyboard(page, composing);
+        const how = composing ? 'composed' : 'key by key';
+        same(await typeScript(page, saveScript, keyboard), 'ended', `the end of the save session, ${how}`);
+        same(await output(page), expected.saved, `the save session, ${how}`);
+        const editing = await openPage(context);
+        const edit = await phoneKeyboard(editing, composing);
+        same(await waitForProgram(editing), 'line', 'the first menu');
+        for (const keys of [['9', 'Backspace', '1'], ['1'], ['1', '0', '0', 'Backspace']]) {
+          for (const typed of keys) await (typed === 'Backspace' ? edit.backspace() : edit.type(typed));
+          await edit.enter();
+          same(await waitForProgram(editing), 'line', `the wait after ${keys}`);
+        }
+        same(await output(editing), expected.edited, `the edited lines, ${how}`);
+      }
+      const [input] = await (await openPage(context)).$$('.xterm-helper-textarea');
+      for (const [name, value] of [['autocomplete', 'off'], ['autocorrect', 'off'], ['autocapitalize', 'off'],
+        ['spellcheck', 'false']]) {
+        same(await input.getAttribute(name), value, `the input element's ${name}`);
+      }
     } finally {
       await browser.close();
     }
@@ -368,6 +438,50 @@ const tests = {
       const rows = await page.$$eval('.xterm-rows > div', (lines) => lines.map((line) => line.textContent));
       if (!rows.some((row) => /^Fine Blue Cloth +\| +0 \| +0 \| +0 \| *$/.test(row))) {
         throw new Error(`no whole row of the table in ${JSON.stringify(rows)}`);
+      }
+    } finally {
+      await browser.close();
+    }
+  },
+
+  // On a phone's screen, from 320 pixels wide: no line of the program's
+  // wraps, the prices of eleven characters' width included; the text stays
+  // legible; every column can be seen, scrolling sideways where the
+  // terminal is wider than the screen; the buttons take one line.
+  async 'Page.NothingWrapsOnAPhone'(expected) {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      for (const width of [320, 360, 412]) {
+        const context = await browser.newContext({ ...phone, viewport: { width, height: 700 } });
+        const page = await openPage(context);
+        same(await waitForProgram(page), 'line', 'the first menu');
+        const barOnOneLine = await page.evaluate(() => {
+          const bar = document.getElementById('bar').getBoundingClientRect();
+          const buttons = [...document.querySelectorAll('#bar button:not([hidden])')]
+            .map((button) => button.getBoundingClientRect());
+          return buttons.every((button) => button.top === buttons[0].top) && bar.height < 2 * buttons[0].height;
+        });
+        if (!barOnOneLine) throw new Error(`at ${width} pixels the buttons take more than a line`);
+        same(await typeScript(page, saveScript), 'ended', `the end of the save session at ${width} pixels`);
+        same(await output(page), expected.saved, `the save session at ${width} pixels`);
+        const shown = await page.evaluate(() => {
+          const buffer = window.loomledger.terminal.buffer.active;
+          const wrapped = [];
+          for (let row = 0; row < buffer.length; ++row) {
+            if (buffer.getLine(row).isWrapped) wrapped.push(buffer.getLine(row - 1).translateToString());
+          }
+          const box = document.getElementById('terminal');
+          box.scrollLeft = box.scrollWidth;
+          return {
+            wrapped,
+            font: parseFloat(getComputedStyle(document.querySelector('.xterm-rows')).fontSize),
+            right: document.querySelector('.xterm-screen').getBoundingClientRect().right,
+          };
+        });
+        if (shown.wrapped.length > 0) throw new Error(`at ${width} pixels these wrap: ${JSON.stringify(shown.wrapped)}`);
+        if (shown.font < 10) throw new Error(`a ${shown.font}-pixel font at ${width} pixels`);
+        if (shown.right > width + 1) throw new Error(`at ${width} pixels the terminal ends at ${shown.right}, out of reach`);
+        await context.close();
       }
     } finally {
       await browser.close();
