@@ -244,9 +244,15 @@
   });
 
   // A tap or a click on the terminal at the pause turns the page, as a key
-  // does; one that ends a selection leaves it be.
-  terminalBox.addEventListener('click', function () {
-    if (waiting !== null && waiting.kind === 'key' && !term.hasSelection()) handOver();
+  // does; one that ends a drag (a selection, a scroll) leaves it be.
+  let pressedAt = null;
+  terminalBox.addEventListener('pointerdown', function (event) {
+    pressedAt = { x: event.clientX, y: event.clientY };
+  }, true);
+  terminalBox.addEventListener('click', function (event) {
+    const still = pressedAt !== null &&
+      Math.abs(event.clientX - pressedAt.x) + Math.abs(event.clientY - pressedAt.y) < 10;
+    if (still && waiting !== null && waiting.kind === 'key') handOver();
   });
 
   // --- What the program waits on, said aloud: the last line it wrote (the

@@ -17,10 +17,12 @@ import http from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { createRequire } from 'node:module';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const sessions = path.join(here, '..', 'sessions');
+const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 const args = process.argv.slice(2);
 const option = (name) => {
@@ -488,6 +490,94 @@ const tests = {
     }
   },
 
+  // On a phone the terminal is tapped: at a prompt the tap brings up the
+  // keyboard (the input element takes the focus), at the pause it turns
+  // the page, as a key does.
+  async 'Page.ATapTurnsThePage'(expected) {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const page = await openPage(await browser.newContext(phone));
+      const tapTerminal = async () => {
+        const box = await page.locator('#terminal').boundingBox();
+        await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+      };
+      same(await waitForProgram(page), 'line', 'the first menu');
+      await page.evaluate(() => document.activeElement.blur());
+      await tapTerminal();
+      await expectTerminalFocused(page, 'a tap at the menu');
+      same(await typeScript(page, '5\n'), 'key', 'the first pause');
+      // Each tap shows the next page: the program waits no more where it was.
+      const pauses = () => page.evaluate(() => window.loomledger.output().split('Press any key').length - 1);
+      for (const [after, next] of [[1, 'key'], [2, 'line']]) {
+        await tapTerminal();
+        await page.waitForFunction((count) => window.loomledger.output().split('Press any key').length - 1 > count ||
+          window.loomledger.state() !== 'key', after, { timeout: 5000 }).catch(() => {});
+        same(await waitForProgram(page), next, `the wait after tap ${after}`);
+        same(String(await pauses()), String(Math.min(after + 1, 2)), `the pages shown after tap ${after}`);
+      }
+      same(await typeScript(page, '8\n'), 'ended', 'the end');
+      same(await output(page), expected.table, 'a table paged by taps');
+    } finally {
+      await browser.close();
+    }
+  },
+
+  // A screen reader finds the program's lines, the table's rows included,
+  // in the accessibility tree; new output goes to a live region; whenever
+  // the program waits, the line it waits on is said, however long the
+  // output before it; and axe-core finds nothing against WCAG 2.2 A and AA
+  // at the first menu, at a pause and at the end.
+  async 'Page.AScreenReaderHearsTheProgram'() {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const page = await openPage(await browser.newContext({ viewport }));
+      const cdp = await page.context().newCDPSession(page);
+      const heard = async () => {
+        const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+        return nodes.filter((node) => !node.ignored && node.name).map((node) => node.name.value).join('\n');
+      };
+      // The terminal draws, and so fills the tree, at the next frame.
+      const expectHeard = async (pattern, where) => {
+        for (const started = Date.now(); !pattern.test(await heard());) {
+          if (Date.now() - started > 5000) throw new Error(`${where}: no ${pattern} in the accessibility tree`);
+          await page.waitForTimeout(20);
+        }
+      };
+      const expectAwaited = (line, where) => page.waitForFunction((text) =>
+        document.getElementById('awaited').textContent === text, line, { timeout: 5000 })
+        .catch(() => { throw new Error(`${where}: "${line}" not said`); });
+      const expectLive = (text, where) => page.waitForFunction((said) =>
+        [...document.querySelectorAll('[aria-live]')].some((region) => region.textContent.includes(said)),
+      text, { timeout: 5000 }).catch(() => { throw new Error(`${where}: "${text}" not in a live region`); });
+      const expectNoViolations = async (where) => {
+        await page.addScriptTag({ content: axeSource });
+        const { violations } = await page.evaluate(() => axe.run(document, {
+          runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
+        }));
+        if (violations.length > 0) {
+          throw new Error(`${where}: ${JSON.stringify(violations.map((v) => [v.id, v.nodes.map((n) => n.target)]))}`);
+        }
+      };
+
+      same(await waitForProgram(page), 'line', 'the first menu');
+      await expectHeard(/What would you like to change\?/, 'the first menu');
+      await expectAwaited('8) Quit the Loomledger', 'the first menu');
+      await expectNoViolations('the first menu');
+      same(await typeScript(page, '1\n'), 'line', 'the costs menu');
+      await expectLive('What costs would you like to edit?', 'the costs menu');
+      same(await typeScript(page, '1\n'), 'line', 'the prompt');
+      await expectAwaited('New Hemp price:', 'the prompt');
+      same(await typeScript(page, '1\n4\n5\n'), 'key', 'the pause');
+      await expectHeard(/\nFine Blue Cloth +\| +\d+ \| +\d+ \| +\d+ \|\n/, 'the pause');
+      await expectAwaited('Press any key to continue', 'the pause');
+      await expectNoViolations('the pause');
+      same(await typeScript(page, '8\n'), 'ended', 'the end');
+      await expectNoViolations('the end');
+    } finally {
+      await browser.close();
+    }
+  },
+
   // Backspace and Ctrl-U edit the line; Ctrl-D ends the input at a menu and
   // at a prompt; the page then says the program has ended.
   async 'Page.EditsTheLineAndEndsOnCtrlD'(expected) {
@@ -548,6 +638,7 @@ async function nativeExpectations() {
     defaultFile: await readFile(path.join(first, 'weavery.dat'), 'latin1'),
     loaded: await runNative(loadScript, loading),
     tables: await runNative('5\n5\n8\n', await newFolder()),
+    table: await runNative('5\n8\n', await newFolder()),
     edited: await runNative('1\n1\n10\n', await newFolder()),
     endedAtPrompt: await runNative('1\n1\n', await newFolder()),
   };
