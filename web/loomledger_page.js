@@ -404,6 +404,20 @@
     },
   };
 
+  // Served over HTTP(S), the page keeps its whole folder for use without
+  // the network, and a browser may install it as an app. From the disk
+  // none of this applies: the page runs as it is.
+  if (location.protocol === 'https:' || location.protocol === 'http:') {
+    const manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = 'manifest.webmanifest';
+    document.head.append(manifest);
+    // Only a secure origin (HTTPS, or this machine) has service workers.
+    if ('serviceWorker' in navigator) {
+      navigator.serviceWorker.register('service_worker.js').catch(function () {});
+    }
+  }
+
   window.Module = { loomledgerPage: page };
   term.focus();
 })();

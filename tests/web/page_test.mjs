@@ -12,7 +12,7 @@
 // table against the native program instead of testing; --only runs the
 // tests whose names hold NAME.
 import { spawn } from 'node:child_process';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { cp, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import http from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -77,8 +77,15 @@ const viewport = { width: 900, height: 640 };
 // A phone, as Chromium emulates one.
 const phone = { viewport: { width: 412, height: 800 }, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true };
 
+// What the page reports as going wrong, in its console or uncaught, is
+// kept in `page.troubles`.
 async function openPage(context, url = fileUrl) {
   const page = await context.newPage();
+  page.troubles = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') page.troubles.push(message.text());
+  });
+  page.on('pageerror', (error) => page.troubles.push(error.message));
   await page.goto(url);
   return page;
 }
@@ -158,6 +165,13 @@ async function expectTerminalFocused(page, after) {
   if (!focused.includes('xterm-helper-textarea')) throw new Error(`${after}: the focus is on "${focused}"`);
 }
 
+// Once the page's folder is kept for use offline: its service worker, its
+// cache filled, serves the page.
+async function keptForOffline(page) {
+  await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null,
+    { timeout: 10000 }).catch(() => { throw new Error('the page is not kept for use offline'); });
+}
+
 async function download(page) {
   const [file] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
   await expectTerminalFocused(page, 'the download');
@@ -191,6 +205,7 @@ async function sessionFromAnyOrigin(context, url, expected) {
   same(await typeScript(page, saveScript), 'ended', 'the end of the save session');
   same(await output(page), expected.saved, 'the save session');
   same((await download(page)).toString('latin1'), expected.file, 'the downloaded weavery.dat');
+  same(JSON.stringify(page.troubles), '[]', `what went wrong in the page from ${url}`);
   return page;
 }
 
@@ -210,6 +225,71 @@ const tests = {
     try {
       const url = `http://127.0.0.1:${server.address().port}/`;
       await sessionFromAnyOrigin(await browser.newContext({ viewport }), url, expected);
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  },
+
+  // Served over HTTP, the page is an app Chromium may install, and after
+  // one visit it runs the sessions with the network gone and the server
+  // stopped.
+  async 'Page.RunsOfflineAfterOneVisit'(expected) {
+    const server = await serveSite();
+    // A profile of its own: Chromium installs nothing from a private window.
+    const context = await chromium.launchPersistentContext(path.join(scratch, 'offline'), { ...launchOptions, viewport });
+    try {
+      const url = `http://127.0.0.1:${server.address().port}/`;
+      const page = await openPage(context, url);
+      same(await waitForProgram(page), 'line', 'the first menu');
+      await keptForOffline(page);
+      const cdp = await context.newCDPSession(page);
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      same(JSON.stringify(installabilityErrors), '[]', 'what keeps the page from being installed');
+      server.close();
+      server.closeAllConnections();
+      await context.setOffline(true);
+      await sessionFromAnyOrigin(context, url, expected);
+    } finally {
+      await context.close();
+      server.close();
+    }
+  },
+
+  // A new folder on the host (a release) is fetched whole on the next
+  // visit and replaces the one kept: the visit after runs it offline, and
+  // the old one is no longer kept.
+  async 'Page.ANewFolderReplacesTheKeptOne'() {
+    const newer = path.join(scratch, 'newer-site');
+    await cp(site, newer, { recursive: true });
+    const changed = (file, from, to) => readFile(path.join(newer, file), 'utf8')
+      .then((text) => writeFile(path.join(newer, file), text.replace(from, to)));
+    await changed('index.html', '<title>Loomledger</title>', '<title>Loomledger, newer</title>');
+    await changed('service_worker.js', /(const kCache = kCachePrefix \+ ')/, '$1newer ');
+    const server = await serveSite();
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const context = await browser.newContext({ viewport });
+      const url = `http://127.0.0.1:${server.address().port}/`;
+      const kept = () => page.evaluate(() => caches.keys());
+      let page = await openPage(context, url);
+      await keptForOffline(page);
+      const old = await kept();
+      same(String(old.length), '1', `the caches after the first visit: ${old}`);
+      server.root = newer;
+      page = await openPage(context, url);
+      for (const started = Date.now(); ;) {
+        const names = await kept();
+        if (names.length === 1 && names[0] !== old[0]) break;
+        if (Date.now() - started > 10000) throw new Error(`the caches after the release: ${names}`);
+        await page.waitForTimeout(20);
+      }
+      server.close();
+      server.closeAllConnections();
+      await context.setOffline(true);
+      page = await openPage(context, url);
+      same(await page.title(), 'Loomledger, newer', 'the page offline after the release');
+      same(await waitForProgram(page), 'line', 'the first menu of the new folder');
     } finally {
       await browser.close();
       server.close();
@@ -609,18 +689,23 @@ const tests = {
 };
 
 // A static web server for the site, on this machine only.
+// Its folder may be changed while it serves, as a host's is by a release.
 function serveSite() {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+  const types = {
+    '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png',
+    '.webmanifest': 'application/manifest+json',
+  };
   const server = http.createServer(async (request, response) => {
     const name = new URL(request.url, 'http://localhost').pathname.replace(/^\/$/, '/index.html');
     try {
-      const body = await readFile(path.join(site, path.normalize(name)));
+      const body = await readFile(path.join(server.root, path.normalize(name)));
       response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
       response.end(body);
     } catch {
       response.writeHead(404).end();
     }
   });
+  server.root = site;
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
