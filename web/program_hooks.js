@@ -85,8 +85,11 @@ Module.loomledgerStore = {
       return files.get(path || Module.loomledgerStore.path);
     });
     const record = done && done.result;
-    if (!record || !(record.contents instanceof Uint8Array)) return null;
-    return record.contents;
+    // The earlier editions kept the bytes as the view of the program's
+    // memory they were in: an Int8Array.
+    if (!record || !ArrayBuffer.isView(record.contents)) return null;
+    const contents = record.contents;
+    return new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength);
   },
 
   // Puts `bytes` in the file's place, whole or not at all: true once kept.

@@ -370,6 +370,36 @@ const tests = {
     }
   },
 
+  // The prices a keeper saved with the earlier page, whose store kept the
+  // file as a record of emscripten's IDBFS (its bytes an Int8Array, in a
+  // database named after the folder), load.
+  async 'Page.LoadsWhatTheEarlierPageSaved'(expected) {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const context = await browser.newContext({ viewport });
+      const page = await openPage(context);
+      same(await waitForProgram(page), 'line', 'the first menu');
+      await page.evaluate((bytes) => new Promise((resolve, reject) => {
+        const request = indexedDB.open('/loomledger', 21);
+        request.onupgradeneeded = () => {
+          request.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+        };
+        request.onsuccess = () => {
+          const transaction = request.result.transaction(['FILE_DATA'], 'readwrite');
+          transaction.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33188, contents: new Int8Array(bytes) },
+            '/loomledger/weavery.dat');
+          transaction.oncomplete = resolve;
+          transaction.onerror = reject;
+        };
+        request.onerror = reject;
+      }), [...Buffer.from(expected.file, 'latin1')]);
+      same(await typeScript(page, loadScript), 'ended', 'the end of the load session');
+      same(await output(page), expected.loaded, 'loading what the earlier page saved');
+    } finally {
+      await browser.close();
+    }
+  },
+
   // A file of any other size is refused and replaces nothing.
   async 'Page.OpensANativePriceFileAndRefusesOthers'(expected) {
     const browser = await chromium.launch(launchOptions);
