@@ -11,8 +11,8 @@
 // the end-price table; --measure times the page's start and one whole
 // table against the native program instead of testing; --only runs the
 // tests whose names hold NAME.
-import { spawn } from 'node:child_process';
-import { cp, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { spawn, spawnSync } from 'node:child_process';
+import { cp, mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import http from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -265,21 +265,27 @@ const tests = {
     const changed = (file, from, to) => readFile(path.join(newer, file), 'utf8')
       .then((text) => writeFile(path.join(newer, file), text.replace(from, to)));
     await changed('index.html', '<title>Loomledger</title>', '<title>Loomledger, newer</title>');
-    await changed('service_worker.js', /(const kCache = kCachePrefix \+ ')/, '$1newer ');
+    // Its service worker written as the build writes it, from the changed files.
+    const project = path.join(here, '..', '..');
+    const version = (await readFile(path.join(project, 'CMakeLists.txt'), 'utf8')).match(/project\(loomledger VERSION (\S+)/)[1];
+    const kept = (await readdir(newer)).filter((name) => name !== 'service_worker.js').sort();
+    const written = spawnSync('cmake', [`-DTEMPLATE=${path.join(project, 'web', 'service_worker.js')}`, `-DSITE=${newer}`,
+      `-DVERSION=${version}`, `-DFILES=${kept.join('|')}`, '-P', path.join(project, 'cmake', 'web_service_worker.cmake')]);
+    if (written.status !== 0) throw new Error(`the new service worker: ${written.stderr}`);
     const server = await serveSite();
     const browser = await chromium.launch(launchOptions);
     try {
       const context = await browser.newContext({ viewport });
       const url = `http://127.0.0.1:${server.address().port}/`;
-      const kept = () => page.evaluate(() => caches.keys());
+      const caching = () => page.evaluate(() => caches.keys());
       let page = await openPage(context, url);
       await keptForOffline(page);
-      const old = await kept();
+      const old = await caching();
       same(String(old.length), '1', `the caches after the first visit: ${old}`);
       server.root = newer;
       page = await openPage(context, url);
       for (const started = Date.now(); ;) {
-        const names = await kept();
+        const names = await caching();
         if (names.length === 1 && names[0] !== old[0]) break;
         if (Date.now() - started > 10000) throw new Error(`the caches after the release: ${names}`);
         await page.waitForTimeout(20);
