@@ -15,10 +15,10 @@ foreach(file IN LISTS xterm_files)
 endforeach()
 
 # The program waits on the page for a line or a key with its stack set
-# aside (ASYNCIFY); its folder is kept in IndexedDB (IDBFS).
+# aside (ASYNCIFY).
 set_target_properties(loomledger PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
 target_link_options(loomledger PRIVATE
-  -sASYNCIFY -sSINGLE_FILE=1 -sENVIRONMENT=web -lidbfs.js
+  -sASYNCIFY -sSINGLE_FILE=1 -sENVIRONMENT=web
   "SHELL:--pre-js ${web_source}/program_hooks.js")
 set_property(TARGET loomledger APPEND PROPERTY LINK_DEPENDS ${web_source}/program_hooks.js)
 
@@ -29,11 +29,30 @@ function(copy_to_site file name)
                      DEPENDS ${file} VERBATIM)
   set(copied ${copied} ${site}/${name} PARENT_SCOPE)
 endfunction()
-foreach(file IN ITEMS ${web_source}/index.html ${web_source}/loomledger_page.js ${xterm_files})
+foreach(file IN ITEMS ${web_source}/index.html ${web_source}/loomledger_page.js ${xterm_files}
+                     ${web_source}/manifest.webmanifest ${web_source}/icon-192.png
+                     ${web_source}/icon-512.png)
   get_filename_component(name ${file} NAME)
   copy_to_site(${file} ${name})
 endforeach()
 # xterm.js's licence asks for its notice wherever it goes.
 copy_to_site(${web_source}/node_modules/@xterm/xterm/LICENSE xterm-LICENSE.txt)
 copy_to_site(${web_source}/node_modules/@xterm/addon-fit/LICENSE addon-fit-LICENSE.txt)
-add_custom_target(web_site ALL DEPENDS ${copied})
+
+# The service worker keeps every other file of the folder, the program's
+# included.
+set(kept)
+foreach(file IN LISTS copied)
+  get_filename_component(name ${file} NAME)
+  list(APPEND kept ${name})
+endforeach()
+list(APPEND kept loomledger.js)
+list(SORT kept)
+string(JOIN "|" kept_names ${kept})
+add_custom_command(OUTPUT ${site}/service_worker.js
+                   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web_source}/service_worker.js -DSITE=${site}
+                           -DVERSION=${PROJECT_VERSION} "-DFILES=${kept_names}"
+                           -P ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake
+                   DEPENDS ${copied} loomledger ${web_source}/service_worker.js
+                           ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake VERBATIM)
+add_custom_target(web_site ALL DEPENDS ${copied} ${site}/service_worker.js)

@@ -1,13 +1,9 @@
-// Part of the program's own script, run before it starts: the folder the
-// price file lives in, kept in the browser's IndexedDB, and word to the page
-// when the program has ended. The page defines Module.loomledgerPage.
+// Part of the program's own script, run before it starts: the store the
+// price file lives in, the browser's IndexedDB, and word to the page when
+// the program has ended. The page defines Module.loomledgerPage.
 
 // The program's current folder, and so where "weavery.dat" lives.
 var loomledgerFolder = '/loomledger';
-
-// A browser with storage turned off has no IndexedDB at all, which IDBFS
-// would take for a fault of its own and stop the program.
-var loomledgerStoreExists = typeof indexedDB != 'undefined' && !!indexedDB;
 
 Module['preRun'] = [function () {
   // The program writes its output to the page itself; what it says on
@@ -16,15 +12,7 @@ Module['preRun'] = [function () {
     if (byte !== null) Module.loomledgerPage.showError(byte);
   });
   FS.mkdir(loomledgerFolder);
-  FS.mount(IDBFS, {}, loomledgerFolder);
   FS.chdir(loomledgerFolder);
-  // The program starts once the folder is read in. Where the browser keeps
-  // no store it starts with an empty folder; its saves then fail and say so.
-  if (!loomledgerStoreExists) return;
-  addRunDependency('loomledgerFolder');
-  FS.syncfs(true, function () {
-    removeRunDependency('loomledgerFolder');
-  });
 }];
 
 // A program that waits on the page ends only after run() has returned.
@@ -34,32 +22,85 @@ Module['postRun'] = [function () {
   });
 }];
 
+// The store is read at every load and written at every save, as a native
+// program reads and writes the disk: every tab of the page shares it, and
+// the last save of any of them is what the next load of any of them finds.
+// Nothing of it is kept in the page in between. Its database and records
+// are those the earlier editions kept through emscripten's IDBFS (a
+// database named after the folder, one record per path), so that prices
+// saved by them load, and theirs load what this one saves.
 Module.loomledgerStore = {
   path: loomledgerFolder + '/weavery.dat',
 
-  // The price file's bytes, or null when there is none.
-  read: function () {
+  // The database, opened for one transaction, or null where the browser
+  // keeps no store (storage turned off takes IndexedDB away altogether).
+  open: function () {
+    if (typeof indexedDB == 'undefined' || !indexedDB) return Promise.resolve(null);
+    return new Promise(function (resolve, reject) {
+      const request = indexedDB.open(loomledgerFolder, 21);
+      request.onupgradeneeded = function () {
+        const files = request.result.objectStoreNames.contains('FILE_DATA')
+          ? request.transaction.objectStore('FILE_DATA')
+          : request.result.createObjectStore('FILE_DATA');
+        if (!files.indexNames.contains('timestamp')) {
+          files.createIndex('timestamp', 'timestamp', { unique: false });
+        }
+      };
+      request.onsuccess = function () {
+        resolve(request.result);
+      };
+      request.onerror = function () {
+        reject(request.error);
+      };
+      request.onblocked = function () {
+        reject(new Error('the store is being upgraded elsewhere'));
+      };
+    });
+  },
+
+  // One request on the files, settled once its transaction has ended.
+  request: async function (mode, makeRequest) {
+    const database = await this.open();
+    if (database === null) return null;
     try {
-      return FS.readFile(this.path);
-    } catch (error) {
-      return null;
+      return await new Promise(function (resolve, reject) {
+        const transaction = database.transaction(['FILE_DATA'], mode);
+        const request = makeRequest(transaction.objectStore('FILE_DATA'));
+        transaction.oncomplete = function () {
+          resolve({ result: request.result });
+        };
+        transaction.onerror = transaction.onabort = function () {
+          reject(transaction.error || new Error('the store stopped'));
+        };
+      });
+    } finally {
+      database.close();
     }
   },
 
-  // Puts `bytes` in the price file's place and keeps it: true once kept.
-  replace: function (bytes) {
-    FS.writeFile(this.path, bytes);
-    FS.chmod(this.path, 420 /* 0644 */);
-    return this.keep();
+  // The bytes of the file at `path` as the store holds them now, or null
+  // when there is none; rejects when the store cannot be read.
+  read: async function (path) {
+    const done = await this.request('readonly', function (files) {
+      return files.get(path || Module.loomledgerStore.path);
+    });
+    const record = done && done.result;
+    // The earlier editions kept the bytes as the view of the program's
+    // memory they were in: an Int8Array.
+    if (!record || !ArrayBuffer.isView(record.contents)) return null;
+    const contents = record.contents;
+    return new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength);
   },
 
-  // Writes the folder back to the browser's store: true once kept.
-  keep: function () {
-    if (!loomledgerStoreExists) return Promise.resolve(false);
-    return new Promise(function (resolve) {
-      FS.syncfs(false, function (error) {
-        resolve(!error);
-      });
-    });
+  // Puts `bytes` in the file's place, whole or not at all: true once kept.
+  write: async function (bytes, path) {
+    const record = { timestamp: new Date(), mode: 33188 /* a file, 0644 */, contents: bytes };
+    try {
+      return (await this.request('readwrite', function (files) {
+        return files.put(record, path || Module.loomledgerStore.path);
+      })) !== null;
+    } catch (error) {
+      return false;
+    }
   },
 };

@@ -11,16 +11,18 @@
 // the end-price table; --measure times the page's start and one whole
 // table against the native program instead of testing; --only runs the
 // tests whose names hold NAME.
-import { spawn } from 'node:child_process';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { spawn, spawnSync } from 'node:child_process';
+import { cp, mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import http from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { createRequire } from 'node:module';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const sessions = path.join(here, '..', 'sessions');
+const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 const args = process.argv.slice(2);
 const option = (name) => {
@@ -72,9 +74,18 @@ function runNative(input, folder) {
 
 const launchOptions = { executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] };
 const viewport = { width: 900, height: 640 };
+// A phone, as Chromium emulates one.
+const phone = { viewport: { width: 412, height: 800 }, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true };
 
+// What the page reports as going wrong, in its console or uncaught, is
+// kept in `page.troubles`.
 async function openPage(context, url = fileUrl) {
   const page = await context.newPage();
+  page.troubles = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') page.troubles.push(message.text());
+  });
+  page.on('pageerror', (error) => page.troubles.push(error.message));
   await page.goto(url);
   return page;
 }
@@ -88,17 +99,52 @@ async function waitForProgram(page) {
   return handle.jsonValue();
 }
 
+// A desktop's keyboard: key codes, the text from the keys.
+const desktopKeyboard = (page) => ({
+  type: (text) => page.keyboard.type(text),
+  enter: () => page.keyboard.press('Enter'),
+});
+
 // Types each line of `script` when the program waits for a line, and a
 // letter at each pause, as a keeper would; then waits for the next wait.
-async function typeScript(page, script) {
+async function typeScript(page, script, keyboard = desktopKeyboard(page)) {
   for (const text of script.split('\n').slice(0, -1)) {
     let state;
-    while ((state = await waitForProgram(page)) === 'key') await page.keyboard.press('x');
+    while ((state = await waitForProgram(page)) === 'key') await keyboard.type('x');
     if (state !== 'line') throw new Error(`the program ${state} before "${text}" was typed`);
-    await page.keyboard.type(text);
-    await page.keyboard.press('Enter');
+    await keyboard.type(text);
+    await keyboard.enter();
   }
   return waitForProgram(page);
+}
+
+// A phone's keyboard, as Chromium gets one from Android: every key a key
+// code 229 ("Unidentified") around its text or its edit, each sent at once
+// after the one before, as a quick thumb types. With `composing` a line is
+// composed as it is typed, and committed whole.
+async function phoneKeyboard(page, composing) {
+  const cdp = await page.context().newCDPSession(page);
+  const phoneKey = (type, commands = []) => cdp.send('Input.dispatchKeyEvent',
+    { type, windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229, key: 'Unidentified', commands });
+  const key = (around) => [phoneKey('rawKeyDown', around.commands), around.text !== undefined &&
+    cdp.send('Input.insertText', { text: around.text }), phoneKey('keyUp')];
+  return {
+    type: async (text) => {
+      if (!composing) {
+        await Promise.all([...text].flatMap((character) => key({ text: character })));
+        return;
+      }
+      const sent = [];
+      for (let end = 1; end <= text.length; ++end) {
+        sent.push(cdp.send('Input.imeSetComposition',
+          { text: text.slice(0, end), selectionStart: end, selectionEnd: end }));
+      }
+      sent.push(cdp.send('Input.insertText', { text }));
+      await Promise.all(sent);
+    },
+    enter: () => Promise.all(key({ commands: ['insertNewline'] })),
+    backspace: () => Promise.all(key({ commands: ['deleteBackward'] })),
+  };
 }
 
 const output = (page) => page.evaluate(() => window.loomledger.output());
@@ -117,6 +163,13 @@ async function paste(page, text) {
 async function expectTerminalFocused(page, after) {
   const focused = await page.evaluate(() => document.activeElement.className);
   if (!focused.includes('xterm-helper-textarea')) throw new Error(`${after}: the focus is on "${focused}"`);
+}
+
+// Once the page's folder is kept for use offline: its service worker, its
+// cache filled, serves the page.
+async function keptForOffline(page) {
+  await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null,
+    { timeout: 10000 }).catch(() => { throw new Error('the page is not kept for use offline'); });
 }
 
 async function download(page) {
@@ -152,6 +205,7 @@ async function sessionFromAnyOrigin(context, url, expected) {
   same(await typeScript(page, saveScript), 'ended', 'the end of the save session');
   same(await output(page), expected.saved, 'the save session');
   same((await download(page)).toString('latin1'), expected.file, 'the downloaded weavery.dat');
+  same(JSON.stringify(page.troubles), '[]', `what went wrong in the page from ${url}`);
   return page;
 }
 
@@ -177,6 +231,77 @@ const tests = {
     }
   },
 
+  // Served over HTTP, the page is an app Chromium may install, and after
+  // one visit it runs the sessions with the network gone and the server
+  // stopped.
+  async 'Page.RunsOfflineAfterOneVisit'(expected) {
+    const server = await serveSite();
+    // A profile of its own: Chromium installs nothing from a private window.
+    const context = await chromium.launchPersistentContext(path.join(scratch, 'offline'), { ...launchOptions, viewport });
+    try {
+      const url = `http://127.0.0.1:${server.address().port}/`;
+      const page = await openPage(context, url);
+      same(await waitForProgram(page), 'line', 'the first menu');
+      await keptForOffline(page);
+      const cdp = await context.newCDPSession(page);
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      same(JSON.stringify(installabilityErrors), '[]', 'what keeps the page from being installed');
+      server.close();
+      server.closeAllConnections();
+      await context.setOffline(true);
+      await sessionFromAnyOrigin(context, url, expected);
+    } finally {
+      await context.close();
+      server.close();
+    }
+  },
+
+  // A new folder on the host (a release) is fetched whole on the next
+  // visit and replaces the one kept: the visit after runs it offline, and
+  // the old one is no longer kept.
+  async 'Page.ANewFolderReplacesTheKeptOne'() {
+    const newer = path.join(scratch, 'newer-site');
+    await cp(site, newer, { recursive: true });
+    const changed = (file, from, to) => readFile(path.join(newer, file), 'utf8')
+      .then((text) => writeFile(path.join(newer, file), text.replace(from, to)));
+    await changed('index.html', '<title>Loomledger</title>', '<title>Loomledger, newer</title>');
+    // Its service worker written as the build writes it, from the changed files.
+    const project = path.join(here, '..', '..');
+    const version = (await readFile(path.join(project, 'CMakeLists.txt'), 'utf8')).match(/project\(loomledger VERSION (\S+)/)[1];
+    const kept = (await readdir(newer)).filter((name) => name !== 'service_worker.js').sort();
+    const written = spawnSync('cmake', [`-DTEMPLATE=${path.join(project, 'web', 'service_worker.js')}`, `-DSITE=${newer}`,
+      `-DVERSION=${version}`, `-DFILES=${kept.join('|')}`, '-P', path.join(project, 'cmake', 'web_service_worker.cmake')]);
+    if (written.status !== 0) throw new Error(`the new service worker: ${written.stderr}`);
+    const server = await serveSite();
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const context = await browser.newContext({ viewport });
+      const url = `http://127.0.0.1:${server.address().port}/`;
+      const caching = () => page.evaluate(() => caches.keys());
+      let page = await openPage(context, url);
+      await keptForOffline(page);
+      const old = await caching();
+      same(String(old.length), '1', `the caches after the first visit: ${old}`);
+      server.root = newer;
+      page = await openPage(context, url);
+      for (const started = Date.now(); ;) {
+        const names = await caching();
+        if (names.length === 1 && names[0] !== old[0]) break;
+        if (Date.now() - started > 10000) throw new Error(`the caches after the release: ${names}`);
+        await page.waitForTimeout(20);
+      }
+      server.close();
+      server.closeAllConnections();
+      await context.setOffline(true);
+      page = await openPage(context, url);
+      same(await page.title(), 'Loomledger, newer', 'the page offline after the release');
+      same(await waitForProgram(page), 'line', 'the first menu of the new folder');
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  },
+
   // The page's store outlives the page and the browser; its own "Start
   // again" starts the program afresh.
   async 'Page.SaveLastsAcrossReloadsAndBrowserRestarts'(expected) {
@@ -194,6 +319,90 @@ const tests = {
       same(await output(again), expected.loaded, 'loading in a new browser');
     } finally {
       await context.close();
+    }
+  },
+
+  // Tabs share the store as programs share a disk: a load or a download
+  // in any tab gets the last save of any tab, whenever the tab was opened.
+  async 'Page.EveryTabLoadsTheLastSaveOfAnyTab'(expected) {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const context = await browser.newContext({ viewport });
+      const loading = await openPage(context);
+      const savingLater = await openPage(context);
+      same(await waitForProgram(loading), 'line', 'the first menu of a tab opened before the save');
+      const saving = await sessionFromAnyOrigin(context, fileUrl, expected);
+      same(await typeScript(loading, loadScript), 'ended', 'the end of the load session');
+      same(await output(loading), expected.loaded, 'loading the other tab\'s save');
+      same((await download(loading)).toString('latin1'), expected.file, 'the download after another tab saved');
+      // The last writer wins, in the tab that saved first too.
+      same(await typeScript(savingLater, '6\n'), 'line', 'the menu after the later save');
+      same((await download(saving)).toString('latin1'), expected.defaultFile, 'the download after a later save');
+    } finally {
+      await browser.close();
+    }
+  },
+
+  // A phone's keyboard types what the keeper typed: each key once, in
+  // order, whole, its Backspace and Enter as a desktop's, whether its text
+  // comes key by key or composed a line at a time.
+  async 'Page.APhoneKeyboardTypesTheNativeSessions'(expected) {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const context = await browser.newContext(phone);
+      for (const composing of [false, true]) {
+        const page = await openPage(context);
+        const keyboard = await phoneKeyboard(page, composing);
+        const how = composing ? 'composed' : 'key by key';
+        same(await typeScript(page, saveScript, keyboard), 'ended', `the end of the save session, ${how}`);
+        same(await output(page), expected.saved, `the save session, ${how}`);
+        const editing = await openPage(context);
+        const edit = await phoneKeyboard(editing, composing);
+        same(await waitForProgram(editing), 'line', 'the first menu');
+        for (const keys of [['9', 'Backspace', '1'], ['1'], ['1', '0', '0', 'Backspace']]) {
+          for (const typed of keys) await (typed === 'Backspace' ? edit.backspace() : edit.type(typed));
+          await edit.enter();
+          same(await waitForProgram(editing), 'line', `the wait after ${keys}`);
+        }
+        same(await output(editing), expected.edited, `the edited lines, ${how}`);
+      }
+      const [input] = await (await openPage(context)).$$('.xterm-helper-textarea');
+      for (const [name, value] of [['autocomplete', 'off'], ['autocorrect', 'off'], ['autocapitalize', 'off'],
+        ['spellcheck', 'false']]) {
+        same(await input.getAttribute(name), value, `the input element's ${name}`);
+      }
+    } finally {
+      await browser.close();
+    }
+  },
+
+  // The prices a keeper saved with the earlier page, whose store kept the
+  // file as a record of emscripten's IDBFS (its bytes an Int8Array, in a
+  // database named after the folder), load.
+  async 'Page.LoadsWhatTheEarlierPageSaved'(expected) {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const context = await browser.newContext({ viewport });
+      const page = await openPage(context);
+      same(await waitForProgram(page), 'line', 'the first menu');
+      await page.evaluate((bytes) => new Promise((resolve, reject) => {
+        const request = indexedDB.open('/loomledger', 21);
+        request.onupgradeneeded = () => {
+          request.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+        };
+        request.onsuccess = () => {
+          const transaction = request.result.transaction(['FILE_DATA'], 'readwrite');
+          transaction.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33188, contents: new Int8Array(bytes) },
+            '/loomledger/weavery.dat');
+          transaction.oncomplete = resolve;
+          transaction.onerror = reject;
+        };
+        request.onerror = reject;
+      }), [...Buffer.from(expected.file, 'latin1')]);
+      same(await typeScript(page, loadScript), 'ended', 'the end of the load session');
+      same(await output(page), expected.loaded, 'loading what the earlier page saved');
+    } finally {
+      await browser.close();
     }
   },
 
@@ -250,8 +459,11 @@ const tests = {
     try {
       const page = await openPage(await browser.newContext({ viewport }));
       same(await typeScript(page, '6\n'), 'line', 'the menu after the first save');
+      // The browser's own refusal: its quota reached.
       await page.evaluate(() => {
-        Module.loomledgerStore.keep = () => Promise.resolve(false);
+        IDBObjectStore.prototype.put = () => {
+          throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        };
       });
       same(await typeScript(page, '1\n1\n5\n4\n6\n'), 'line', 'the menu after the failed save');
       if (!(await output(page)).endsWith('\nFile not saved: Input/output error.\n\n' + kMainMenu)) {
@@ -350,6 +562,138 @@ const tests = {
     }
   },
 
+  // On a phone's screen, from 320 pixels wide: no line of the program's
+  // wraps, the prices of eleven characters' width included; the text stays
+  // legible; every column can be seen, scrolling sideways where the
+  // terminal is wider than the screen; the buttons take one line.
+  async 'Page.NothingWrapsOnAPhone'(expected) {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      for (const width of [320, 360, 412]) {
+        const context = await browser.newContext({ ...phone, viewport: { width, height: 700 } });
+        const page = await openPage(context);
+        same(await waitForProgram(page), 'line', 'the first menu');
+        const barOnOneLine = await page.evaluate(() => {
+          const bar = document.getElementById('bar').getBoundingClientRect();
+          const buttons = [...document.querySelectorAll('#bar button:not([hidden])')]
+            .map((button) => button.getBoundingClientRect());
+          return buttons.every((button) => button.top === buttons[0].top) && bar.height < 2 * buttons[0].height;
+        });
+        if (!barOnOneLine) throw new Error(`at ${width} pixels the buttons take more than a line`);
+        same(await typeScript(page, saveScript), 'ended', `the end of the save session at ${width} pixels`);
+        same(await output(page), expected.saved, `the save session at ${width} pixels`);
+        const shown = await page.evaluate(() => {
+          const buffer = window.loomledger.terminal.buffer.active;
+          const wrapped = [];
+          for (let row = 0; row < buffer.length; ++row) {
+            if (buffer.getLine(row).isWrapped) wrapped.push(buffer.getLine(row - 1).translateToString());
+          }
+          const box = document.getElementById('terminal');
+          box.scrollLeft = box.scrollWidth;
+          return {
+            wrapped,
+            font: parseFloat(getComputedStyle(document.querySelector('.xterm-rows')).fontSize),
+            right: document.querySelector('.xterm-screen').getBoundingClientRect().right,
+          };
+        });
+        if (shown.wrapped.length > 0) throw new Error(`at ${width} pixels these wrap: ${JSON.stringify(shown.wrapped)}`);
+        if (shown.font < 10) throw new Error(`a ${shown.font}-pixel font at ${width} pixels`);
+        if (shown.right > width + 1) throw new Error(`at ${width} pixels the terminal ends at ${shown.right}, out of reach`);
+        await context.close();
+      }
+    } finally {
+      await browser.close();
+    }
+  },
+
+  // On a phone the terminal is tapped: at a prompt the tap brings up the
+  // keyboard (the input element takes the focus), at the pause it turns
+  // the page, as a key does.
+  async 'Page.ATapTurnsThePage'(expected) {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const page = await openPage(await browser.newContext(phone));
+      const tapTerminal = async () => {
+        const box = await page.locator('#terminal').boundingBox();
+        await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+      };
+      same(await waitForProgram(page), 'line', 'the first menu');
+      await page.evaluate(() => document.activeElement.blur());
+      await tapTerminal();
+      await expectTerminalFocused(page, 'a tap at the menu');
+      same(await typeScript(page, '5\n'), 'key', 'the first pause');
+      // Each tap shows the next page: the program waits no more where it was.
+      const pauses = () => page.evaluate(() => window.loomledger.output().split('Press any key').length - 1);
+      for (const [after, next] of [[1, 'key'], [2, 'line']]) {
+        await tapTerminal();
+        await page.waitForFunction((count) => window.loomledger.output().split('Press any key').length - 1 > count ||
+          window.loomledger.state() !== 'key', after, { timeout: 5000 }).catch(() => {});
+        same(await waitForProgram(page), next, `the wait after tap ${after}`);
+        same(String(await pauses()), String(Math.min(after + 1, 2)), `the pages shown after tap ${after}`);
+      }
+      same(await typeScript(page, '8\n'), 'ended', 'the end');
+      same(await output(page), expected.table, 'a table paged by taps');
+    } finally {
+      await browser.close();
+    }
+  },
+
+  // A screen reader finds the program's lines, the table's rows included,
+  // in the accessibility tree; new output goes to a live region; whenever
+  // the program waits, the line it waits on is said, however long the
+  // output before it; and axe-core finds nothing against WCAG 2.2 A and AA
+  // at the first menu, at a pause and at the end.
+  async 'Page.AScreenReaderHearsTheProgram'() {
+    const browser = await chromium.launch(launchOptions);
+    try {
+      const page = await openPage(await browser.newContext({ viewport }));
+      const cdp = await page.context().newCDPSession(page);
+      const heard = async () => {
+        const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+        return nodes.filter((node) => !node.ignored && node.name).map((node) => node.name.value).join('\n');
+      };
+      // The terminal draws, and so fills the tree, at the next frame.
+      const expectHeard = async (pattern, where) => {
+        for (const started = Date.now(); !pattern.test(await heard());) {
+          if (Date.now() - started > 5000) throw new Error(`${where}: no ${pattern} in the accessibility tree`);
+          await page.waitForTimeout(20);
+        }
+      };
+      const expectAwaited = (line, where) => page.waitForFunction((text) =>
+        document.getElementById('awaited').textContent === text, line, { timeout: 5000 })
+        .catch(() => { throw new Error(`${where}: "${line}" not said`); });
+      const expectLive = (text, where) => page.waitForFunction((said) =>
+        [...document.querySelectorAll('[aria-live]')].some((region) => region.textContent.includes(said)),
+      text, { timeout: 5000 }).catch(() => { throw new Error(`${where}: "${text}" not in a live region`); });
+      const expectNoViolations = async (where) => {
+        await page.addScriptTag({ content: axeSource });
+        const { violations } = await page.evaluate(() => axe.run(document, {
+          runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
+        }));
+        if (violations.length > 0) {
+          throw new Error(`${where}: ${JSON.stringify(violations.map((v) => [v.id, v.nodes.map((n) => n.target)]))}`);
+        }
+      };
+
+      same(await waitForProgram(page), 'line', 'the first menu');
+      await expectHeard(/What would you like to change\?/, 'the first menu');
+      await expectAwaited('8) Quit the Loomledger', 'the first menu');
+      await expectNoViolations('the first menu');
+      same(await typeScript(page, '1\n'), 'line', 'the costs menu');
+      await expectLive('What costs would you like to edit?', 'the costs menu');
+      same(await typeScript(page, '1\n'), 'line', 'the prompt');
+      await expectAwaited('New Hemp price:', 'the prompt');
+      same(await typeScript(page, '1\n4\n5\n'), 'key', 'the pause');
+      await expectHeard(/\nFine Blue Cloth +\| +\d+ \| +\d+ \| +\d+ \|\n/, 'the pause');
+      await expectAwaited('Press any key to continue', 'the pause');
+      await expectNoViolations('the pause');
+      same(await typeScript(page, '8\n'), 'ended', 'the end');
+      await expectNoViolations('the end');
+    } finally {
+      await browser.close();
+    }
+  },
+
   // Backspace and Ctrl-U edit the line; Ctrl-D ends the input at a menu and
   // at a prompt; the page then says the program has ended.
   async 'Page.EditsTheLineAndEndsOnCtrlD'(expected) {
@@ -381,18 +725,23 @@ const tests = {
 };
 
 // A static web server for the site, on this machine only.
+// Its folder may be changed while it serves, as a host's is by a release.
 function serveSite() {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+  const types = {
+    '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png',
+    '.webmanifest': 'application/manifest+json',
+  };
   const server = http.createServer(async (request, response) => {
     const name = new URL(request.url, 'http://localhost').pathname.replace(/^\/$/, '/index.html');
     try {
-      const body = await readFile(path.join(site, path.normalize(name)));
+      const body = await readFile(path.join(server.root, path.normalize(name)));
       response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
       response.end(body);
     } catch {
       response.writeHead(404).end();
     }
   });
+  server.root = site;
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -410,6 +759,7 @@ async function nativeExpectations() {
     defaultFile: await readFile(path.join(first, 'weavery.dat'), 'latin1'),
     loaded: await runNative(loadScript, loading),
     tables: await runNative('5\n5\n8\n', await newFolder()),
+    table: await runNative('5\n8\n', await newFolder()),
     edited: await runNative('1\n1\n10\n', await newFolder()),
     endedAtPrompt: await runNative('1\n1\n', await newFolder()),
   };
