@@ -6,12 +6,12 @@
 // downloaded weavery.dat included, and a save outlasts a reload. Chromium
 // has its own, wider test beside this folder (../page_test.mjs).
 //
-// Usage: node engines_test.mjs SITE NATIVE_PROGRAM [--only NAME] [--measure RUNS [--compare SITE]]
+// Usage: node engines_test.mjs SITE NATIVE_PROGRAM [--only NAME] [--measure RUNS [--compare SITE,...]]
 // SITE is the built folder (build/web/site), NATIVE_PROGRAM the native
 // program the bytes are compared with; --only runs the tests whose names
 // hold NAME. --measure times, in Chromium, Firefox and WebKit, the page's
 // start to its first menu against the same page starting xterm.js alone
-// (and against another build's page, --compare), instead of testing.
+// (and against other builds' pages, --compare), instead of testing.
 import { spawn } from 'node:child_process';
 import { constants } from 'node:fs';
 import { access, copyFile, mkdir, mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
@@ -37,7 +37,7 @@ const measureRuns = option('--measure');
 const compared = option('--compare');
 const only = option('--only');
 if (args.length !== 2) {
-  console.error('usage: node engines_test.mjs SITE NATIVE_PROGRAM [--only NAME] [--measure RUNS [--compare SITE]]');
+  console.error('usage: node engines_test.mjs SITE NATIVE_PROGRAM [--only NAME] [--measure RUNS [--compare SITE,...]]');
   process.exit(2);
 }
 const site = path.resolve(args[0]);
@@ -407,27 +407,35 @@ async function startTime(engine, folder) {
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Each engine loads the pages in turn, after one load of each not counted:
-// the site's, xterm.js alone, and another build's (`compared`) if given.
+// the site's, xterm.js alone, and other builds' (`compared`, a list) if given.
 async function measure(runs, compared) {
   const pages = { 'xterm.js alone': await xtermAlone(), page: await markedCopy(site) };
-  if (compared) pages['the compared page'] = await markedCopy(path.resolve(compared));
+  for (const other of compared ? compared.split(',') : []) pages[other] = await markedCopy(path.resolve(other));
   for (const [engineName, open] of Object.entries({ Chromium: openChromium, ...engines })) {
     const engine = await open(await newFolder(engineName));
     const starts = Object.fromEntries(Object.keys(pages).map((name) => [name, []]));
     try {
+      const order = Object.entries(pages);
       for (let run = 0; run <= runs; ++run) {
-        for (const [name, folder] of Object.entries(pages)) {
+        for (const [name, folder] of order) {
           const start = await startTime(engine, folder);
           if (run > 0) starts[name].push(start);
         }
+        // What the page before left behind (an open store, say) weighs on
+        // the next: each page takes its turn after each other.
+        order.push(order.shift());
       }
     } finally {
       await engine.close();
     }
+    // The least time too: on a busy machine the others' work only adds.
     const alone = median(starts['xterm.js alone']);
-    console.log(`${engineName}, the start to the first menu, median of ${runs} (ms):`);
+    const aloneLeast = Math.min(...starts['xterm.js alone']);
+    console.log(`${engineName}, the start to the first menu in ms, median of ${runs} and least:`);
     for (const [name, times] of Object.entries(starts)) {
-      console.log(`  ${name.padEnd(18)} ${median(times).toFixed(0).padStart(5)}  ${(median(times) / alone).toFixed(2)}x`);
+      const least = Math.min(...times);
+      console.log(`  ${median(times).toFixed(0).padStart(5)} ${(median(times) / alone).toFixed(2)}x` +
+        `  ${least.toFixed(0).padStart(5)} ${(least / aloneLeast).toFixed(2)}x  ${name}`);
     }
   }
 }
