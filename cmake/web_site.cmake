@@ -32,8 +32,9 @@ target_link_options(loomledger PRIVATE
   -Oz -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1
   "-sASYNCIFY_ADD=main,*loomledger::*"
   -sSINGLE_FILE=1 -sENVIRONMENT=web -lidbfs.js
-  "SHELL:--pre-js ${web_source}/program_hooks.js")
-set_property(TARGET loomledger APPEND PROPERTY LINK_DEPENDS ${web_source}/program_hooks.js)
+  "SHELL:--pre-js ${web_source}/program_hooks.js" "SHELL:--pre-js ${web_source}/program_start.js")
+set_property(TARGET loomledger APPEND PROPERTY LINK_DEPENDS ${web_source}/program_hooks.js
+                                                             ${web_source}/program_start.js)
 
 set(copied)
 function(copy_to_site file name)
