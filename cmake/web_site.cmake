@@ -16,11 +16,25 @@ endforeach()
 
 # The program waits on the page for a line or a key with its stack set
 # aside (ASYNCIFY).
+#
+# Only the program's own functions, and the library's templates made of
+# them (std::function's calls between the menus), are ever on the stack
+# when it waits: the rest of the C++ library never calls back into the
+# program. Left to assume that any call through a pointer may wait,
+# ASYNCIFY would instrument the library's streams and locales too and make
+# the WebAssembly, which the browser decodes and compiles before the first
+# menu, 1.6 times as large; so calls through pointers are taken not to wait
+# except in the functions whose names hold the program's namespace.
+# Optimised for size (-Oz) for the same reason: the program's arithmetic is
+# too small for speed to show.
 set_target_properties(loomledger PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
 target_link_options(loomledger PRIVATE
-  -sASYNCIFY -sSINGLE_FILE=1 -sENVIRONMENT=web
-  "SHELL:--pre-js ${web_source}/program_hooks.js")
-set_property(TARGET loomledger APPEND PROPERTY LINK_DEPENDS ${web_source}/program_hooks.js)
+  -Oz -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1
+  "-sASYNCIFY_ADD=main,*loomledger::*"
+  -sSINGLE_FILE=1 -sENVIRONMENT=web
+  "SHELL:--pre-js ${web_source}/program_hooks.js" "SHELL:--pre-js ${web_source}/program_start.js")
+set_property(TARGET loomledger APPEND PROPERTY LINK_DEPENDS ${web_source}/program_hooks.js
+                                                             ${web_source}/program_start.js)
 
 set(copied)
 function(copy_to_site file name)
