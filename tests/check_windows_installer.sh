@@ -82,7 +82,8 @@ run_shortcut() {
     INSTALLDIR) directory=$install_folder ;;
     *) fail "the shortcut works in ${fields[2]}" ;;
   esac
-  strings -el "$link" | grep -qxF -- "$arguments" || fail "the link's arguments are not $arguments"
+  [ -z "$arguments" ] || strings -el "$link" | grep -qxF -- "$arguments" ||
+    fail "the link's arguments are not $arguments"
   strings -el "$link" | grep -qxF -- "$directory" || fail "the link does not work in $directory"
   printf '@cd /d "%s"\r\n@"%s" %s\r\n' "$directory" "$target" "$arguments" >"$work/shortcut.bat"
   (cd "$work" && win cmd /c shortcut.bat) <"$save" >"$work/keeper/output"
@@ -111,9 +112,13 @@ if [ -L "$documents" ]; then
   mkdir "$documents"
 fi
 path_before=$(path_value)
-installed=""
 cleanup() {
-  [ -z "$installed" ] || msiexec /x "$installed" || true
+  # Whichever a failed run left installed.
+  for package in "$work/new.msi" "$work/old.msi"; do
+    [ ! -e "$package" ] || msiexec /x "$package" || true
+  done
+  # What a failed run left there.
+  rm -rf "$(unix_path "$install_folder")"
   "$wine" reg add "$environment" /v PATH /t REG_EXPAND_SZ /d "$path_before" /f >/dev/null 2>&1
   rm -rf "$documents/Loomledger"
   if [ -n "$documents_link" ]; then
@@ -128,7 +133,6 @@ trap cleanup EXIT
 SOURCE_DATE_EPOCH=0 "$root/tools/windows/msi" "$folder" "$version" "$work/new.msi"
 SOURCE_DATE_EPOCH=0 "$root/tools/windows/msi" "$folder" "$older" "$work/old.msi"
 
-installed=$work/old.msi
 msiexec /i "$work/old.msi" || fail "$older did not install"
 installed_once "$older" "$older installed"
 (cd "$work/on-path" && win cmd /c loomledger <"$save" >output)
@@ -136,7 +140,6 @@ same_session "$work/on-path" "loomledger on the PATH of a new cmd"
 run_shortcut "$work/old.msi" "$older"
 cp "$documents/Loomledger/weavery.dat" "$work/saved.dat"
 
-installed=$work/new.msi
 msiexec /i "$work/new.msi" || fail "$version did not install over $older"
 installed_once "$version" "$older upgraded to $version"
 cmp -s "$documents/Loomledger/weavery.dat" "$work/saved.dat" || fail "the upgrade lost weavery.dat"
@@ -148,7 +151,6 @@ fi
 installed_once "$version" "$older refused over $version"
 
 msiexec /x "$work/new.msi" || fail "$version was not removed"
-installed=""
 [ -z "$(installed_versions)" ] || fail "still installed after removal: $(installed_versions)"
 [ ! -e "$(unix_path "$install_folder")" ] || fail "the install folder is left after removal"
 [ -z "$(find "$(unix_path 'C:\')" -name 'Loomledger.lnk')" ] || fail "the shortcut is left after removal"
