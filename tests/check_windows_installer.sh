@@ -52,7 +52,7 @@ installed_versions() {
 installed_once() {
   local versions
   versions=$(installed_versions)
-  [ "$versions" = "$1" ] || fail "$2: installed: $(echo $versions), not $1 once"
+  [ "$versions" = "$1" ] || fail "$2: installed: $(tr "\n" " " <<<"$versions")not $1 once"
   [ "$(path_entries | grep -cxF "$install_folder")" = 1 ] ||
     fail "$2: the install folder is not on the PATH once: $(path_value)"
 }
@@ -154,6 +154,7 @@ msiexec /x "$work/new.msi" || fail "$version was not removed"
 [ -z "$(installed_versions)" ] || fail "still installed after removal: $(installed_versions)"
 [ ! -e "$(unix_path "$install_folder")" ] || fail "the install folder is left after removal"
 [ -z "$(find "$(unix_path 'C:\')" -name 'Loomledger.lnk')" ] || fail "the shortcut is left after removal"
+! "$wine" reg query 'HKLM\Software\Loomledger' >/dev/null 2>&1 || fail "its registry key is left after removal"
 [ "$(path_entries)" = "$(tr ';' '\n' <<<"$path_before" | grep -v '^$')" ] ||
   fail "the PATH is not as it was after removal: $(path_value)"
 cmp -s "$documents/Loomledger/weavery.dat" "$work/saved.dat" || fail "the removal lost weavery.dat"
