@@ -1,5 +1,2 @@
-INSERT INTO `CustomAction` (`Action`, `Type`, `Target`) VALUES ('RefuseDowngrade', 19, 'A newer version of Loomledger is already installed. To go back to this one, remove that one first under Installed apps.')
-INSERT INTO `InstallUISequence` (`Action`, `Condition`, `Sequence`) VALUES ('RefuseDowngrade', 'WIX_DOWNGRADE_DETECTED', 26)
-INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('RefuseDowngrade', 'WIX_DOWNGRADE_DETECTED', 26)
 INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('RemoveEnvironmentStrings', 3300)
 INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('WriteEnvironmentStrings', 5200)
