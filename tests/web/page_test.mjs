@@ -11,64 +11,23 @@
 // the end-price table; --measure times the page's start and one whole
 // table against the native program instead of testing; --only runs the
 // tests whose names hold NAME.
-import { spawn, spawnSync } from 'node:child_process';
-import { cp, mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
-import http from 'node:http';
-import { tmpdir } from 'node:os';
+import { spawnSync } from 'node:child_process';
+import { cp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { fileURLToPath } from 'node:url';
 import { createRequire } from 'node:module';
 import { chromium } from 'playwright-core';
+import {
+  commandLine, loadScript, median, nativeSessions, runNative, same, saveScript, scratchFolders, serveSite,
+} from './support.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const sessions = path.join(here, '..', 'sessions');
 const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-const args = process.argv.slice(2);
-const option = (name) => {
-  const at = args.indexOf(name);
-  if (at < 0) return null;
-  const [, value] = args.splice(at, 2);
-  return value;
-};
-const screenshot = option('--screenshot');
-const measureRuns = option('--measure');
-const only = option('--only');
-if (args.length !== 2) {
-  console.error('usage: node page_test.mjs SITE NATIVE_PROGRAM [--only NAME] [--screenshot PNG] [--measure RUNS]');
-  process.exit(2);
-}
-const site = path.resolve(args[0]);
-const native = path.resolve(args[1]);
-const fileUrl = pathToFileURL(path.join(site, 'index.html')).href;
-
-const scratch = await mkdtemp(path.join(tmpdir(), 'loomledger-web-'));
-const saveScript = await readFile(path.join(sessions, 'save'), 'latin1');
-const loadScript = await readFile(path.join(sessions, 'load'), 'latin1');
-
-// --- The native program, in a folder of its own, away from any terminal.
-
-let folders = 0;
-async function newFolder() {
-  const folder = path.join(scratch, `native-${++folders}`);
-  await mkdir(folder);
-  return folder;
-}
-
-function runNative(input, folder) {
-  return new Promise((resolve, reject) => {
-    // A session of its own: no controlling terminal, so the pauses pass.
-    const child = spawn(native, [], { cwd: folder, detached: true, stdio: ['pipe', 'pipe', 'inherit'] });
-    const chunks = [];
-    child.stdout.on('data', (chunk) => chunks.push(chunk));
-    child.on('error', reject);
-    child.on('close', (code) => {
-      if (code !== 0) reject(new Error(`the native program exited with ${code}`));
-      else resolve(Buffer.concat(chunks).toString('latin1'));
-    });
-    child.stdin.end(Buffer.from(input, 'latin1'));
-  });
-}
+const { site, native, fileUrl, options: { screenshot, measure: measureRuns, only } } = commandLine(
+  'usage: node page_test.mjs SITE NATIVE_PROGRAM [--only NAME] [--screenshot PNG] [--measure RUNS]',
+  ['screenshot', 'measure', 'only']);
+const { scratch, newFolder } = await scratchFolders('loomledger-web-');
 
 // --- The page.
 
@@ -191,15 +150,6 @@ const kMainMenu = 'What would you like to change?\n1) Raw Material Costs\n2) Dye
   '3) Production Costs\n4) Adjust Buy/Sell Prices\n5) Show End Prices\n6) Save Current Prices\n' +
   '7) Load Saved Prices\n8) Quit the Loomledger\n';
 
-function same(actual, expected, what) {
-  if (actual === expected) return;
-  let at = 0;
-  while (at < actual.length && actual[at] === expected[at]) ++at;
-  throw new Error(`${what}: differs from what was expected at byte ${at}:\n` +
-    `page:   ${JSON.stringify(actual.slice(at, at + 80))}\n` +
-    `expected: ${JSON.stringify(expected.slice(at, at + 80))}`);
-}
-
 async function sessionFromAnyOrigin(context, url, expected) {
   const page = await openPage(context, url);
   same(await typeScript(page, saveScript), 'ended', 'the end of the save session');
@@ -220,7 +170,7 @@ const tests = {
   },
 
   async 'Page.SessionFromAWebServerMatchesTheNativeProgram'(expected) {
-    const server = await serveSite();
+    const server = await serveSite(site);
     const browser = await chromium.launch(launchOptions);
     try {
       const url = `http://127.0.0.1:${server.address().port}/`;
@@ -235,7 +185,7 @@ const tests = {
   // one visit it runs the sessions with the network gone and the server
   // stopped.
   async 'Page.RunsOfflineAfterOneVisit'(expected) {
-    const server = await serveSite();
+    const server = await serveSite(site);
     // A profile of its own: Chromium installs nothing from a private window.
     const context = await chromium.launchPersistentContext(path.join(scratch, 'offline'), { ...launchOptions, viewport });
     try {
@@ -272,7 +222,7 @@ const tests = {
     const written = spawnSync('cmake', [`-DTEMPLATE=${path.join(project, 'web', 'service_worker.js')}`, `-DSITE=${newer}`,
       `-DVERSION=${version}`, `-DFILES=${kept.join('|')}`, '-P', path.join(project, 'cmake', 'web_service_worker.cmake')]);
     if (written.status !== 0) throw new Error(`the new service worker: ${written.stderr}`);
-    const server = await serveSite();
+    const server = await serveSite(site);
     const browser = await chromium.launch(launchOptions);
     try {
       const context = await browser.newContext({ viewport });
@@ -724,44 +674,16 @@ const tests = {
   },
 };
 
-// A static web server for the site, on this machine only.
-// Its folder may be changed while it serves, as a host's is by a release.
-function serveSite() {
-  const types = {
-    '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png',
-    '.webmanifest': 'application/manifest+json',
-  };
-  const server = http.createServer(async (request, response) => {
-    const name = new URL(request.url, 'http://localhost').pathname.replace(/^\/$/, '/index.html');
-    try {
-      const body = await readFile(path.join(server.root, path.normalize(name)));
-      response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  server.root = site;
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
 async function nativeExpectations() {
-  const saving = await newFolder();
-  const saved = await runNative(saveScript, saving);
-  const file = await readFile(path.join(saving, 'weavery.dat'), 'latin1');
-  const loading = await newFolder();
-  await writeFile(path.join(loading, 'weavery.dat'), Buffer.from(file, 'latin1'));
   const first = await newFolder();
-  await runNative('6\n8\n', first);
+  await runNative(native, '6\n8\n', first);
   return {
-    saved,
-    file,
+    ...await nativeSessions(native, newFolder),
     defaultFile: await readFile(path.join(first, 'weavery.dat'), 'latin1'),
-    loaded: await runNative(loadScript, loading),
-    tables: await runNative('5\n5\n8\n', await newFolder()),
-    table: await runNative('5\n8\n', await newFolder()),
-    edited: await runNative('1\n1\n10\n', await newFolder()),
-    endedAtPrompt: await runNative('1\n1\n', await newFolder()),
+    tables: await runNative(native, '5\n5\n8\n', await newFolder()),
+    table: await runNative(native, '5\n8\n', await newFolder()),
+    edited: await runNative(native, '1\n1\n10\n', await newFolder()),
+    endedAtPrompt: await runNative(native, '1\n1\n', await newFolder()),
   };
 }
 
@@ -801,8 +723,6 @@ function tableInThePage(page) {
     return performance.now() - started;
   });
 }
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Milliseconds from the page's load to its first menu, and from Enter on
 // "5" to the menu after both pages of the table, in the page; the native
@@ -846,7 +766,7 @@ async function measure(runs) {
     for (let run = 0; run < runs; ++run) {
       const folder = await newFolder();
       const started = process.hrtime.bigint();
-      await runNative(input, folder);
+      await runNative(native, input, folder);
       times.push(Number(process.hrtime.bigint() - started) / 1e6);
     }
     return median(times);

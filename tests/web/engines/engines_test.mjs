@@ -14,72 +14,20 @@
 // (and against other builds' pages, --compare), instead of testing.
 import { spawn } from 'node:child_process';
 import { constants } from 'node:fs';
-import { access, copyFile, mkdir, mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
-import http from 'node:http';
+import { access, copyFile, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import net from 'node:net';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { Builder, By, Key } from 'selenium-webdriver';
+import {
+  commandLine, loadScript, median, nativeSessions, runNative, same, saveScript, scratchFolders, serveSite,
+} from '../support.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const sessions = path.join(here, '..', '..', 'sessions');
-
-const args = process.argv.slice(2);
-const option = (name) => {
-  const at = args.indexOf(name);
-  if (at < 0) return null;
-  const [, value] = args.splice(at, 2);
-  return value;
-};
-const measureRuns = option('--measure');
-const compared = option('--compare');
-const only = option('--only');
-if (args.length !== 2) {
-  console.error('usage: node engines_test.mjs SITE NATIVE_PROGRAM [--only NAME] [--measure RUNS [--compare SITE,...]]');
-  process.exit(2);
-}
-const site = path.resolve(args[0]);
-const native = path.resolve(args[1]);
-const fileUrl = pathToFileURL(path.join(site, 'index.html')).href;
-
-const scratch = await mkdtemp(path.join(tmpdir(), 'loomledger-engines-'));
-const saveScript = await readFile(path.join(sessions, 'save'), 'latin1');
-const loadScript = await readFile(path.join(sessions, 'load'), 'latin1');
-
-let folders = 0;
-async function newFolder(kind) {
-  const folder = path.join(scratch, `${kind}-${++folders}`);
-  await mkdir(folder);
-  return folder;
-}
-
-// --- The native program, in a folder of its own, away from any terminal.
-
-function runNative(input, folder) {
-  return new Promise((resolve, reject) => {
-    // A session of its own: no controlling terminal, so the pauses pass.
-    const child = spawn(native, [], { cwd: folder, detached: true, stdio: ['pipe', 'pipe', 'inherit'] });
-    const chunks = [];
-    child.stdout.on('data', (chunk) => chunks.push(chunk));
-    child.on('error', reject);
-    child.on('close', (code) => {
-      if (code !== 0) reject(new Error(`the native program exited with ${code}`));
-      else resolve(Buffer.concat(chunks).toString('latin1'));
-    });
-    child.stdin.end(Buffer.from(input, 'latin1'));
-  });
-}
-
-async function nativeExpectations() {
-  const saving = await newFolder('native');
-  const saved = await runNative(saveScript, saving);
-  const file = await readFile(path.join(saving, 'weavery.dat'), 'latin1');
-  const loading = await newFolder('native');
-  await writeFile(path.join(loading, 'weavery.dat'), Buffer.from(file, 'latin1'));
-  return { saved, file, loaded: await runNative(loadScript, loading) };
-}
+const { site, native, fileUrl, options: { measure: measureRuns, compare: compared, only } } = commandLine(
+  'usage: node engines_test.mjs SITE NATIVE_PROGRAM [--only NAME] [--measure RUNS [--compare SITE,...]]',
+  ['measure', 'compare', 'only']);
+const { scratch, newFolder } = await scratchFolders('loomledger-engines-');
 
 // --- The engines, each behind the same few verbs. `run` calls a function
 // in the page with JSON arguments and gives back its (awaited) result.
@@ -87,13 +35,11 @@ async function nativeExpectations() {
 const viewport = { width: 900, height: 640 };
 const kWaitLimit = 30000;
 
-async function openFirefox(profile) {
+// Firefox for the checks; Chromium only for --measure, as the page test
+// drives Chromium itself.
+async function openWithPuppeteer(browserOptions, profile) {
   const browser = await puppeteer.launch({
-    browser: 'firefox',
-    executablePath: '/usr/bin/firefox-esr',
-    headless: true,
-    userDataDir: profile,
-    defaultViewport: viewport,
+    ...browserOptions, headless: true, userDataDir: profile, defaultViewport: viewport,
   });
   const page = (await browser.pages())[0] || (await browser.newPage());
   return {
@@ -109,6 +55,11 @@ async function openFirefox(profile) {
     close: () => browser.close(),
   };
 }
+
+const openFirefox = (profile) =>
+  openWithPuppeteer({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr' }, profile);
+const openChromium = (profile) =>
+  openWithPuppeteer({ browser: 'chrome', executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] }, profile);
 
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -205,24 +156,6 @@ async function miniBrowser() {
 
 const engines = { Firefox: openFirefox, WebKit: openWebKit };
 
-// Only for --measure: the page test drives Chromium itself.
-async function openChromium(profile) {
-  const browser = await puppeteer.launch({
-    browser: 'chrome',
-    executablePath: '/usr/bin/chromium',
-    args: ['--no-sandbox'],
-    headless: true,
-    userDataDir: profile,
-    defaultViewport: viewport,
-  });
-  const page = (await browser.pages())[0] || (await browser.newPage());
-  return {
-    goto: (url) => page.goto(url),
-    run: (action, ...values) => page.evaluate(action, ...values),
-    close: () => browser.close(),
-  };
-}
-
 // --- Driving the page as a keeper would.
 
 // What the program waits for once it waits: 'line', 'key' or 'ended'.
@@ -272,35 +205,10 @@ async function download(engine) {
   return Buffer.from(await engine.run(() => window.downloaded)).toString('latin1');
 }
 
-function same(actual, expected, what) {
-  if (actual === expected) return;
-  let at = 0;
-  while (at < actual.length && actual[at] === expected[at]) ++at;
-  throw new Error(`${what}: differs from what was expected at byte ${at}:\n` +
-    `page:     ${JSON.stringify(actual.slice(at, at + 80))}\n` +
-    `expected: ${JSON.stringify(expected.slice(at, at + 80))}`);
-}
-
 async function saveSession(engine, expected) {
   same(await typeScript(engine, saveScript), 'ended', 'the end of the save session');
   same(await output(engine), expected.saved, 'the save session');
   same(await download(engine), expected.file, 'the downloaded weavery.dat');
-}
-
-// A static web server for the site, on this machine only.
-function serveSite() {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
-  const server = http.createServer(async (request, response) => {
-    const name = new URL(request.url, 'http://localhost').pathname.replace(/^\/$/, '/index.html');
-    try {
-      const body = await readFile(path.join(site, path.normalize(name)));
-      response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 const checks = {
@@ -311,7 +219,7 @@ const checks = {
 
   // From a web server, the other origin a keeper opens the page from.
   async SaveLastsAcrossAReload(engine, expected) {
-    const server = await serveSite();
+    const server = await serveSite(site);
     try {
       await engine.goto(`http://127.0.0.1:${server.address().port}/`);
       await saveSession(engine, expected);
@@ -334,7 +242,7 @@ function withinLimit(promise, what) {
 }
 
 async function runChecks() {
-  const expected = await nativeExpectations();
+  const expected = await nativeSessions(native, newFolder);
   let failed = 0;
   for (const [engineName, open] of Object.entries(engines)) {
     for (const [checkName, check] of Object.entries(checks)) {
@@ -378,7 +286,7 @@ async function markedCopy(folder) {
 // own, showing the program's first screen.
 async function xtermAlone() {
   const folder = await markedCopy(site);
-  const firstScreen = await runNative('', await newFolder('native'));
+  const firstScreen = await runNative(native, '', await newFolder());
   const starting = `<script>
   const term = new Terminal({ convertEol: true, cursorBlink: true, scrollback: 5000 });
   const fit = new FitAddon.FitAddon();
@@ -403,8 +311,6 @@ async function startTime(engine, folder) {
     look();
   }));
 }
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Each engine loads the pages in turn, after one load of each not counted:
 // the site's, xterm.js alone, and other builds' (`compared`, a list) if given.
