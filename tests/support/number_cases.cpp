@@ -106,7 +106,9 @@ Digits nearby(Draw& draw, Digits decimal) {
       decimal.digits.resize(1 + draw.below(decimal.digits.size()));
       return decimal;
     case 2:
-      decimal.digits += std::string(draw.below(30), '0') + "1";
+      // Far enough out, now and then, that a reader keeping only so many
+      // digits must still note it.
+      decimal.digits += std::string(draw.oneIn(4) ? 1000 : draw.below(30), '0') + "1";
       return decimal;
     default:
       decimal.digits.resize(1 + draw.below(decimal.digits.size()));
@@ -171,14 +173,17 @@ float someFloat(Draw& draw) {
 
 // Exactly halfway between a float and the next one up (2^128 above the
 // largest: the threshold past which a value becomes infinity).
-Digits floatMidpoint(Draw& draw) {
+double floatMidpointValue(Draw& draw) {
   const float low = someFloat(draw);
   const double high = low == std::numeric_limits<float>::max()
                           ? std::ldexp(1.0, 128)
                           : std::nextafter(low, std::numeric_limits<float>::infinity());
-  const double midpoint = (static_cast<double>(low) + high) / 2;  // exact in a double
+  return (static_cast<double>(low) + high) / 2;  // exact in a double
+}
+
+Digits floatMidpoint(Draw& draw) {
   std::vector<char> text(512);
-  std::snprintf(text.data(), text.size(), "%.400e", midpoint);
+  std::snprintf(text.data(), text.size(), "%.400e", floatMidpointValue(draw));
   return fromScientific(text.data());
 }
 
@@ -201,11 +206,7 @@ Digits doubleMidpoint(Draw& draw) {
         break;
       default: {
         // Either side of a float's midpoint, by half a double's step.
-        const float f = someFloat(draw);
-        const double midpoint =
-            (static_cast<double>(f) +
-             static_cast<double>(std::nextafter(f, std::numeric_limits<float>::infinity()))) /
-            2;
+        const double midpoint = floatMidpointValue(draw);
         low = draw.oneIn(2) ? midpoint : std::nextafter(midpoint, 0.0);
         break;
       }
