@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <span>
 #include <vector>
@@ -493,12 +494,11 @@ std::string referenceFactorText(float value) {
   }
   for (int i = 0; i < std::abs(exponent); ++i) multiply(digits, exponent > 0 ? 2 : 5);
   const std::size_t fraction = exponent < 0 ? static_cast<std::size_t>(-exponent) : 0;
-  digits.resize(std::max(digits.size(), fraction + 3), 0);  // "0.00" at least, and one beyond
+  digits.resize(std::max(digits.size(), fraction + 1), 0);  // a digit before the point
   std::string all;
-  for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
-    all += static_cast<char>('0' + *digit);
-  }
-  all += "000";  // so that there are hundredths and one digit beyond, whatever `fraction`
+  std::transform(digits.rbegin(), digits.rend(), std::back_inserter(all),
+                 [](int digit) { return static_cast<char>('0' + digit); });
+  all += "000";  // the hundredths and the digit to round by, however few `fraction` has
   const std::size_t point = all.size() - fraction - 3;
   std::string hundredths = all.substr(0, point + 2);
   if (all[point + 2] >= '5') incrementDigits(hundredths);

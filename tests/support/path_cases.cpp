@@ -162,7 +162,7 @@ Tree someTree(Draw& draw, const std::string& root) {
   std::set<std::string> taken;
   for (const char* folder : kFolders) {
     const std::string parent = std::filesystem::path(folder).parent_path().string();
-    if (taken.count(parent) == 0 && !parent.empty()) continue;
+    if (!parent.empty() && !taken.contains(parent)) continue;
     if (draw.oneIn(3)) continue;
     // Now and then one that may not be read, or not searched.
     constexpr mode_t kModes[] = {0700, 0700, 0700, 0700, 0600, 0300};
@@ -205,9 +205,10 @@ void buildTree(const std::filesystem::path& root, const Tree& tree) {
   }
   for (const auto& link : tree.links) std::filesystem::create_symlink(link.text, root / link.path);
   // The deepest first, while the folders above may still be searched.
-  for (auto folder = tree.folders.rbegin(); folder != tree.folders.rend(); ++folder) {
-    std::filesystem::permissions(root / folder->path,
-                                 static_cast<std::filesystem::perms>(folder->mode));
+  for (std::size_t i = tree.folders.size(); i-- > 0;) {
+    const Tree::Folder& folder = tree.folders[i];
+    std::filesystem::permissions(root / folder.path,
+                                 static_cast<std::filesystem::perms>(folder.mode));
   }
 }
 
