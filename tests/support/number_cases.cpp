@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "console/number_read.h"
 #include "pricing/bit_cast.h"
+#include "support/joined.h"
 #include "support/string_output.h"
 
 namespace loomledger::testing {
@@ -41,7 +42,8 @@ std::string digitRun(Draw& draw, std::size_t count) {
 // A long run of one digit: zeros and nines are where counts and carries go
 // wrong.
 std::string longRun(Draw& draw) {
-  return std::string(1 + draw.below(3000), static_cast<char>('0' + draw.below(10)));
+  const std::size_t length = 1 + draw.below(3000);
+  return std::string(length, static_cast<char>('0' + draw.below(10)));
 }
 
 // The ends of every integer type a reader might hold the value in.
@@ -84,17 +86,22 @@ Digits fromScientific(const std::string& text) {
   return decimal;
 }
 
-// Adds one to the last digit, carrying as far as it goes (999 becomes 1000).
-void incrementLast(Digits& decimal) {
-  std::string& digits = decimal.digits;
+// Adds one to the last digit of a string of digits, carrying.
+void incrementDigits(std::string& digits) {
   std::size_t at = digits.size();
   while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
   if (at == 0) {
-    digits.insert(0, "1");
-    ++decimal.exponent;
+    digits = "1" + digits;  // not insert(0, ...), which GCC 12 at -O2 warns of wrongly
   } else {
     ++digits[at - 1];
   }
+}
+
+// Adds one to the last digit, carrying as far as it goes (999 becomes 1000).
+void incrementLast(Digits& decimal) {
+  const std::size_t before = decimal.digits.size();
+  incrementDigits(decimal.digits);
+  if (decimal.digits.size() > before) ++decimal.exponent;
 }
 
 // The exact decimal, or one a hair below (cut short), a hair above (a
@@ -123,7 +130,7 @@ std::string exponentText(Draw& draw, long exponent) {
   if (exponent >= 0 && draw.oneIn(3)) text += '+';
   if (exponent < 0) text += '-';
   text += std::string(draw.oneIn(4) ? draw.below(5) : 0, '0');
-  return text + std::to_string(std::labs(exponent));
+  return joined(text, std::to_string(std::labs(exponent)));
 }
 
 // The same value laid out one of the ways a keeper might type it.
@@ -133,26 +140,27 @@ std::string layout(Draw& draw, const Digits& decimal) {
   std::string text = draw.oneIn(6) ? std::string(1 + draw.below(4), '0') : "";
   switch (draw.below(4)) {
     case 0:
-      return text + "0." + d + exponentText(draw, decimal.exponent);
+      return joined(text, "0.", d, exponentText(draw, decimal.exponent));
     case 1:
-      return text + d.substr(0, 1) + "." + d.substr(1) + exponentText(draw, decimal.exponent - 1);
+      return joined(text, d.substr(0, 1), ".", d.substr(1),
+                    exponentText(draw, decimal.exponent - 1));
     case 2:
-      return text + d + exponentText(draw, decimal.exponent - size);
+      return joined(text, d, exponentText(draw, decimal.exponent - size));
     default:
       break;
   }
   // Without an exponent, where the point is near enough.
   if (decimal.exponent > 60 || decimal.exponent < -60) {
-    return text + d + exponentText(draw, decimal.exponent - size);
+    return joined(text, d, exponentText(draw, decimal.exponent - size));
   }
   if (decimal.exponent <= 0) {
-    text += "0." + std::string(static_cast<std::size_t>(-decimal.exponent), '0') + d;
+    text += joined("0.", std::string(static_cast<std::size_t>(-decimal.exponent), '0'), d);
   } else if (decimal.exponent >= size) {
-    text += d + std::string(static_cast<std::size_t>(decimal.exponent - size), '0');
+    text += joined(d, std::string(static_cast<std::size_t>(decimal.exponent - size), '0'));
     if (draw.oneIn(2)) text += ".";
   } else {
     const auto point = static_cast<std::size_t>(decimal.exponent);
-    text += d.substr(0, point) + "." + d.substr(point);
+    text += joined(d.substr(0, point), ".", d.substr(point));
   }
   if (text.find('.') != std::string::npos) text += std::string(draw.below(3), '0');
   return text;
@@ -227,13 +235,14 @@ long someExponent(Draw& draw) {
   constexpr long kEdges[] = {38, 39, -38, -39, -45, -46, 308, 309, -308, -324, -325, 400, -400};
   if (draw.oneIn(3)) return static_cast<long>(draw.below(101)) - 50;
   if (draw.oneIn(8)) return draw.oneIn(2) ? 100'000 : -100'000;
-  return kEdges[draw.below(std::size(kEdges))] + static_cast<long>(draw.below(5)) - 2;
+  const long edge = kEdges[draw.below(std::size(kEdges))];
+  return edge + static_cast<long>(draw.below(5)) - 2;
 }
 
 std::string randomDecimal(Draw& draw) {
   auto part = [&] { return draw.oneIn(8) ? longRun(draw) : digitRun(draw, draw.below(14)); };
   std::string text = part();
-  if (draw.oneIn(2)) text += "." + part();
+  if (draw.oneIn(2)) text += joined(".", part());
   if (draw.oneIn(2)) text += exponentText(draw, someExponent(draw));
   return text;
 }
@@ -293,9 +302,10 @@ std::string factorBody(Draw& draw) {
       return pick(draw, kFactorNoise);
     default: {
       // A float's own value, in as few digits as tell it apart, or fewer.
+      const auto digits = static_cast<int>(draw.below(10));
+      const auto value = static_cast<double>(someFloat(draw));
       std::vector<char> text(64);
-      std::snprintf(text.data(), text.size(), "%.*e", static_cast<int>(draw.below(10)),
-                    static_cast<double>(someFloat(draw)));
+      std::snprintf(text.data(), text.size(), "%.*e", digits, value);
       return layout(draw, fromScientific(text.data()));
     }
   }
@@ -437,17 +447,17 @@ std::string describe(const Outcome& outcome, bool integer) {
     }
     text += value.data();
   }
-  return text + ", " + std::to_string(outcome.left) + " bytes left";
+  return joined(text, ", ", std::to_string(outcome.left), " bytes left");
 }
 
 std::optional<std::string> differs(const Typing& typing, const Outcome& program,
                                    const Outcome& reference, bool integer) {
   if (program == reference) return std::nullopt;
-  return "typing \"" + shown(typing.text) + "\" (" +
-         (typing.chunk == 0 ? std::string("all at once")
-                            : std::to_string(typing.chunk) + " bytes a read") +
-         "): the program reads " + describe(program, integer) + ", the reference " +
-         describe(reference, integer);
+  return joined("typing \"", shown(typing.text), "\" (",
+                typing.chunk == 0 ? std::string("all at once")
+                                  : joined(std::to_string(typing.chunk), " bytes a read"),
+                "): the program reads ", describe(program, integer), ", the reference ",
+                describe(reference, integer));
 }
 
 // Multiplies a decimal number, its digits least significant first, by a
@@ -462,24 +472,13 @@ void multiply(std::vector<int>& digits, int factor) {
   if (carry > 0) digits.push_back(carry);
 }
 
-// Adds one to the last digit of a string of digits, carrying.
-void incrementDigits(std::string& digits) {
-  std::size_t at = digits.size();
-  while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
-  if (at == 0) {
-    digits.insert(0, "1");
-  } else {
-    ++digits[at - 1];
-  }
-}
-
 // The float's exact value, every digit of it (a float is an integer times a
 // power of two: times 2^e for e >= 0; for e < 0 it is that integer times 5^-e
 // over 10^-e), rounded at the hundredths, halves away from zero.
 std::string referenceFactorText(float value) {
   const char* const sign = std::signbit(value) ? "-" : "";
-  if (std::isnan(value)) return std::string(sign) + "nan";
-  if (std::isinf(value)) return std::string(sign) + "inf";
+  if (std::isnan(value)) return joined(sign, "nan");
+  if (std::isinf(value)) return joined(sign, "inf");
   const auto bits = bitCast<std::uint32_t>(value);
   const std::uint32_t field = (bits >> 23U) & 0xFFU;
   std::uint32_t mantissa = bits & 0x7FFFFFU;
@@ -503,8 +502,8 @@ std::string referenceFactorText(float value) {
   std::string hundredths = all.substr(0, point + 2);
   if (all[point + 2] >= '5') incrementDigits(hundredths);
   hundredths.erase(0, std::min(hundredths.find_first_not_of('0'), hundredths.size() - 3));
-  return sign + hundredths.substr(0, hundredths.size() - 2) + "." +
-         hundredths.substr(hundredths.size() - 2);
+  return joined(sign, hundredths.substr(0, hundredths.size() - 2), ".",
+                hundredths.substr(hundredths.size() - 2));
 }
 
 }  // namespace
@@ -537,9 +536,12 @@ Typing integerTyping(Draw& draw) {
 
 Typing factorTyping(Draw& draw) {
   constexpr const char* kSigns[] = {"", "", "", "", "", "-", "-", "+", "--", "+-"};
+  // One draw after another, in the same order on every compiler.
   Typing typing;
-  typing.text =
-      std::string(pick(draw, kSpaces)) + pick(draw, kSigns) + factorBody(draw) + pick(draw, kTails);
+  typing.text = pick(draw, kSpaces);
+  typing.text += pick(draw, kSigns);
+  typing.text += factorBody(draw);
+  typing.text += pick(draw, kTails);
   typing.chunk = someChunk(draw);
   return typing;
 }
@@ -606,9 +608,13 @@ IntegerField integerField(Draw& draw) {
       0,       1,         -1,       9,          10,         -9,          -10,
       999'999, 1'000'000, -999'999, -1'000'000, 2147483647, -2147483647, -2147483647 - 1};
   IntegerField field;
-  field.value = draw.oneIn(2) ? kEdges[draw.below(std::size(kEdges))]
-                              : bitCast<std::int32_t>(static_cast<std::uint32_t>(
-                                    draw.below(std::uint64_t{1} << 32U) >> draw.below(32)));
+  if (draw.oneIn(2)) {
+    field.value = kEdges[draw.below(std::size(kEdges))];
+  } else {
+    // Every length of number alike, not mostly ten digits.
+    const auto bits = static_cast<std::uint32_t>(draw.below(std::uint64_t{1} << 32U));
+    field.value = bitCast<std::int32_t>(bits >> draw.below(32));
+  }
   field.width = draw.oneIn(8) ? draw.below(101) : draw.below(13);
   field.before = draw.below(70);
   return field;
@@ -634,8 +640,8 @@ std::optional<std::string> writeFactorDiffers(float value) {
   std::array<char, 32> bits{};
   std::snprintf(bits.data(), bits.size(), "0x%08lx",
                 static_cast<unsigned long>(bitCast<std::uint32_t>(value)));
-  return std::string("the float ") + bits.data() + " is written \"" + out.text() +
-         "\", its exact value rounds to \"" + expected + "\"";
+  return joined("the float ", bits.data(), " is written \"", out.text(),
+                "\", its exact value rounds to \"", expected, "\"");
 }
 
 std::optional<std::string> writeIntegerDiffers(const IntegerField& field) {
@@ -649,9 +655,9 @@ std::optional<std::string> writeIntegerDiffers(const IntegerField& field) {
                 static_cast<int>(field.value));
   const std::string written = out.text().substr(field.before);
   if (written == expected.data()) return std::nullopt;
-  return std::to_string(field.value) + " in " + std::to_string(field.width) + " after " +
-         std::to_string(field.before) + " characters is written \"" + written +
-         "\", printf writes \"" + expected.data() + "\"";
+  return joined(std::to_string(field.value), " in ", std::to_string(field.width), " after ",
+                std::to_string(field.before), " characters is written \"", written,
+                "\", printf writes \"", expected.data(), "\"");
 }
 
 std::string shown(std::string_view text) {
@@ -667,7 +673,7 @@ std::string shown(std::string_view text) {
       escaped += code.data();
     }
   }
-  if (text.size() > kShownBytes) escaped += "... (" + std::to_string(text.size()) + " bytes)";
+  if (text.size() > kShownBytes) escaped += joined("... (", std::to_string(text.size()), " bytes)");
   return escaped;
 }
 

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "storage/path_walk.h"
+#include "support/joined.h"
 
 namespace loomledger::testing {
 
@@ -63,12 +64,12 @@ std::string someWay(Draw& draw, const std::string& root, const std::vector<std::
     const auto depth =
         static_cast<int>(std::count(from.begin(), from.end(), '/')) + (from.empty() ? 0 : 1);
     if (!root.empty() && (draw.oneIn(3) || depth > mostUps)) {
-      text = (draw.oneIn(4) ? "/.." : "") + root + "/" + entry;
+      text = joined(draw.oneIn(4) ? "/.." : "", root, "/", entry);
     } else {
       for (ups = 0; ups < depth; ++ups) text += "../";
       text += entry;
     }
-    if (draw.oneIn(2)) text += "/" + someSteps(draw, ups, mostUps);
+    if (draw.oneIn(2)) text += joined("/", someSteps(draw, ups, mostUps));
   } else {
     text = someSteps(draw, ups, mostUps);
   }
@@ -82,9 +83,9 @@ constexpr const char* kChainEnds[] = {"f", "a", "a/f", "k", "z", "c0", "a/", "f/
 void addChain(Draw& draw, Tree& tree) {
   const std::size_t length = 37 + draw.below(7);  // 37 to 43 links
   for (std::size_t i = 0; i < length; ++i) {
-    std::string next = "c" + std::to_string(i + 1);
+    std::string next = joined("c", std::to_string(i + 1));
     if (i + 1 == length) next = pick(draw, kChainEnds);
-    tree.links.push_back({"c" + std::to_string(i), next});
+    tree.links.push_back({joined("c", std::to_string(i)), next});
   }
 }
 
@@ -95,12 +96,12 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 int errorOf(bool succeeded) { return succeeded ? 0 : errno; }
 
 std::string errorText(int error) {
-  return std::to_string(error) + " (" + std::strerror(error) + ")";
+  return joined(std::to_string(error), " (", std::strerror(error), ")");
 }
 
 std::string identity(const struct stat& status) {
-  return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) +
-         (S_ISDIR(status.st_mode) ? " (a folder)" : "");
+  return joined(std::to_string(status.st_dev), ":", std::to_string(status.st_ino),
+                S_ISDIR(status.st_mode) ? " (a folder)" : "");
 }
 
 bool sameFile(const struct stat& one, const struct stat& other) {
@@ -109,9 +110,9 @@ bool sameFile(const struct stat& one, const struct stat& other) {
 
 // What the walk reached, for a failure message.
 std::string walked(bool succeeded, int error, const PathEnd& end) {
-  if (!succeeded) return "fails with " + errorText(error);
-  if (end.exists) return "reaches " + identity(end.status);
-  return "names \"" + end.name + "\", not there, in the folder " + identity(end.folderStatus);
+  if (!succeeded) return joined("fails with ", errorText(error));
+  if (end.exists) return joined("reaches ", identity(end.status));
+  return joined("names \"", end.name, "\", not there, in the folder ", identity(end.folderStatus));
 }
 
 // The kernel found nothing there: it creates the file a save would, and
@@ -127,7 +128,7 @@ std::optional<std::string> compareCreated(const std::string& path, bool succeede
     // create it, says it would have to be a folder; the walk finds no folder
     // to walk into. A save fails either way.
     if (!succeeded && error == ENOENT && kernelError == EISDIR) return std::nullopt;
-    return "the kernel finds nothing there and cannot create it: " + errorText(kernelError);
+    return joined("the kernel finds nothing there and cannot create it: ", errorText(kernelError));
   }
   struct stat made {};
   ::fstat(created.fd, &made);
@@ -139,7 +140,7 @@ std::optional<std::string> compareCreated(const std::string& path, bool succeede
     ::unlinkat(end.folder.fd, end.name.c_str(), 0);
     return std::nullopt;
   }
-  return "the kernel creates " + identity(made);
+  return joined("the kernel creates ", identity(made));
 }
 
 }  // namespace
@@ -173,7 +174,8 @@ Tree someTree(Draw& draw, const std::string& root) {
   }
   const std::size_t files = draw.below(4);
   for (std::size_t i = 0; i < files; ++i) {
-    const std::string file = inFolder(folders[draw.below(folders.size())], pick(draw, kFileNames));
+    const std::string& folder = folders[draw.below(folders.size())];
+    const std::string file = inFolder(folder, pick(draw, kFileNames));
     if (!taken.insert(file).second) continue;
     tree.files.push_back(file);
     entries.push_back(file);
@@ -234,7 +236,7 @@ std::optional<std::string> walkDiffers(const std::string& path) {
     // "..") without looking, where the kernel opens the folder; a save fails
     // there with EISDIR either way.
     if (!succeeded && error == EISDIR && S_ISDIR(status.st_mode)) return std::nullopt;
-    difference = "the kernel reaches " + identity(status);
+    difference = joined("the kernel reaches ", identity(status));
   } else if (errno != ENOENT) {
     const int kernelError = errno;
     if (!succeeded && error == kernelError) return std::nullopt;
@@ -242,12 +244,12 @@ std::optional<std::string> walkDiffers(const std::string& path) {
     // looks into the folder it is in, where the kernel first needs leave to
     // search it.
     if (!succeeded && error == EISDIR && kernelError == EACCES) return std::nullopt;
-    difference = "the kernel fails with " + errorText(kernelError);
+    difference = joined("the kernel fails with ", errorText(kernelError));
   } else {
     difference = compareCreated(path, succeeded, error, end);
     if (!difference) return std::nullopt;
   }
-  return "\"" + path + "\": the walk " + walked(succeeded, error, end) + ", but " + *difference;
+  return joined("\"", path, "\": the walk ", walked(succeeded, error, end), ", but ", *difference);
 }
 
 std::string describe(const Tree& tree) {
@@ -255,10 +257,10 @@ std::string describe(const Tree& tree) {
   for (const auto& folder : tree.folders) {
     std::array<char, 8> mode{};
     std::snprintf(mode.data(), mode.size(), "%04o", static_cast<unsigned>(folder.mode));
-    text += "  folder " + folder.path + " " + mode.data() + "\n";
+    text += joined("  folder ", folder.path, " ", mode.data(), "\n");
   }
-  for (const auto& file : tree.files) text += "  file " + file + "\n";
-  for (const auto& link : tree.links) text += "  link " + link.path + " -> " + link.text + "\n";
+  for (const auto& file : tree.files) text += joined("  file ", file, "\n");
+  for (const auto& link : tree.links) text += joined("  link ", link.path, " -> ", link.text, "\n");
   return text;
 }
 
