@@ -19,7 +19,8 @@
 
 namespace loomledger::testing {
 
-// Under qemu a case takes some twenty times as long.
+// Under qemu a case takes some five to ten times as long; a quarter of the
+// sample still checks another processor's arithmetic in about a second.
 inline bool underEmulator() {
 #ifdef LOOMLEDGER_PROGRAM_COMMAND
   return kProgramCommand[1] != nullptr;
@@ -37,7 +38,7 @@ inline Sample suiteSample(std::uint64_t nativeSize) {
   constexpr std::uint64_t kFixedSeed = 0x4C6F6F6D6C656467;
   const char* const chosen = std::getenv("LOOMLEDGER_SEED");
   const std::uint64_t seed = chosen != nullptr ? std::strtoull(chosen, nullptr, 0) : kFixedSeed;
-  return {seed, underEmulator() ? nativeSize / 20 : nativeSize};
+  return {seed, underEmulator() ? nativeSize / 4 : nativeSize};
 }
 
 // Draws every case of `sample` and fails on each that `differs` finds, up to
