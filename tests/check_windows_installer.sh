@@ -94,7 +94,25 @@ run_shortcut() {
     fail "the shortcut saved weavery.dat in the install folder"
 }
 
-msiexec() { "$wine" msiexec "$1" "$(win winepath -w "$2")" /qn >/dev/null 2>&1; }
+# msiexec, quiet, its log kept, its exit status in
+# $msiexec_status.
+msiexec() {
+  msiexec_status=0
+  "$wine" msiexec "$1" "$(win winepath -w "$2")" /qn /l*v "$(win winepath -w "$work/msiexec.log")" \
+    >/dev/null 2>&1 || msiexec_status=$?
+  return "$msiexec_status"
+}
+
+# An install or removal that must succeed. Wine's msiexec has failed the
+# first install of a fresh prefix once in a whole CI run, never when tried
+# by hand since: the failure and its log are shown, and it is tried once
+# more, so a fault of the package (which fails every time) still fails.
+msiexec_must() {
+  msiexec "$1" "$2" && return
+  echo "installer: msiexec $1 $(basename "$2") exited with $msiexec_status; its log:" >&2
+  grep -aiE 'return value 3|error|note:' "$work/msiexec.log" | tail -n 20 >&2 || true
+  msiexec "$1" "$2"
+}
 
 work=$(mktemp -d)
 mkdir "$work/native" "$work/on-path" "$work/keeper"
@@ -133,14 +151,14 @@ trap cleanup EXIT
 SOURCE_DATE_EPOCH=0 "$root/tools/windows/msi" "$folder" "$version" "$work/new.msi"
 SOURCE_DATE_EPOCH=0 "$root/tools/windows/msi" "$folder" "$older" "$work/old.msi"
 
-msiexec /i "$work/old.msi" || fail "$older did not install"
+msiexec_must /i "$work/old.msi" || fail "$older did not install"
 installed_once "$older" "$older installed"
 (cd "$work/on-path" && win cmd /c loomledger <"$save" >output)
 same_session "$work/on-path" "loomledger on the PATH of a new cmd"
 run_shortcut "$work/old.msi" "$older"
 cp "$documents/Loomledger/weavery.dat" "$work/saved.dat"
 
-msiexec /i "$work/new.msi" || fail "$version did not install over $older"
+msiexec_must /i "$work/new.msi" || fail "$version did not install over $older"
 installed_once "$version" "$older upgraded to $version"
 cmp -s "$documents/Loomledger/weavery.dat" "$work/saved.dat" || fail "the upgrade lost weavery.dat"
 run_shortcut "$work/new.msi" "$version"
@@ -150,7 +168,7 @@ if msiexec /i "$work/old.msi"; then
 fi
 installed_once "$version" "$older refused over $version"
 
-msiexec /x "$work/new.msi" || fail "$version was not removed"
+msiexec_must /x "$work/new.msi" || fail "$version was not removed"
 [ -z "$(installed_versions)" ] || fail "still installed after removal: $(installed_versions)"
 [ ! -e "$(unix_path "$install_folder")" ] || fail "the install folder is left after removal"
 [ -z "$(find "$(unix_path 'C:\')" -name 'Loomledger.lnk')" ] || fail "the shortcut is left after removal"
