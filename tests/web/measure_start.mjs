@@ -76,7 +76,8 @@ async function startTime(engine, folder) {
 async function measureStart(compared) {
   const pages = { 'xterm.js alone': await xtermAlone(), page: await markedCopy(site) };
   for (const other of compared ? compared.split(',') : []) pages[other] = await markedCopy(path.resolve(other));
-  for (const [engineName, open] of Object.entries({ Chromium: openChromium, Firefox: openFirefox, WebKit: openWebKit })) {
+  const engines = { Chromium: openChromium, Firefox: openFirefox, WebKit: openWebKit };
+  for (const [engineName, open] of Object.entries(engines)) {
     const engine = await open(await newFolder(engineName));
     const starts = Object.fromEntries(Object.keys(pages).map((name) => [name, []]));
     try {

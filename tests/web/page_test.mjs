@@ -167,16 +167,19 @@ test('Page.SessionFromTheDiskMatchesTheNativeProgram', () => withChromium(async 
   await sessionFromAnyOrigin(await browser.newContext({ viewport }), fileUrl);
 }));
 
-test('Page.SessionFromAWebServerMatchesTheNativeProgram', () => withServer((server) => withChromium(async (browser) => {
-  await sessionFromAnyOrigin(await browser.newContext({ viewport }), serverUrl(server));
-})));
+test('Page.SessionFromAWebServerMatchesTheNativeProgram', () => withServer((server) =>
+  withChromium(async (browser) => {
+    await sessionFromAnyOrigin(await browser.newContext({ viewport }), serverUrl(server));
+  })));
 
 // Served over HTTP, the page is an app Chromium may install, and after
 // one visit it runs the sessions with the network gone and the server
 // stopped.
-test('Page.RunsOfflineAfterOneVisit', () => withServer((server) => withProfile(path.join(scratch, 'offline'),
-  async (context) => {
-    const page = await openPage(context, serverUrl(server));
+test('Page.RunsOfflineAfterOneVisit', async () => {
+  const profile = await newFolder('offline');
+  await withServer((server) => withProfile(profile, async (context) => {
+    const url = serverUrl(server);
+    const page = await openPage(context, url);
     same(await waitForProgram(page), 'line', 'the first menu');
     await keptForOffline(page);
     const cdp = await context.newCDPSession(page);
@@ -185,8 +188,9 @@ test('Page.RunsOfflineAfterOneVisit', () => withServer((server) => withProfile(p
     server.close();
     server.closeAllConnections();
     await context.setOffline(true);
-    await sessionFromAnyOrigin(context, serverUrl(server));
-  })));
+    await sessionFromAnyOrigin(context, url);
+  }));
+});
 
 // A new folder on the host (a release) is fetched whole on the next
 // visit and replaces the one kept: the visit after runs it offline, and
@@ -235,7 +239,7 @@ test('Page.ANewFolderReplacesTheKeptOne', async () => {
 // The page's store outlives the page and the browser; its own "Start
 // again" starts the program afresh.
 test('Page.SaveLastsAcrossReloadsAndBrowserRestarts', async () => {
-  const profile = path.join(scratch, 'profile');
+  const profile = await newFolder('profile');
   await withProfile(profile, async (context) => {
     const page = await sessionFromAnyOrigin(context, fileUrl);
     await page.click('#restart');
@@ -321,11 +325,12 @@ test('Page.LoadsWhatTheEarlierPageSaved', () => withChromium(async (browser) => 
 // A file of any other size is refused and replaces nothing.
 test('Page.OpensANativePriceFileAndRefusesOthers', () => withChromium(async (browser) => {
   const page = await openPage(await browser.newContext({ viewport }));
-  const good = path.join(scratch, 'weavery.dat');
+  const files = await newFolder('files');
+  const good = path.join(files, 'weavery.dat');
   await writeFile(good, Buffer.from(expected.file, 'latin1'));
   await choose(page, good);
   for (const size of [0, 75, 77]) {
-    const bad = path.join(scratch, `weavery-${size}.dat`);
+    const bad = path.join(files, `weavery-${size}.dat`);
     await writeFile(bad, Buffer.alloc(size, 7));
     await choose(page, bad);
     const message = await page.textContent('#message');
