@@ -2,7 +2,7 @@
 # (cmake -P) once the rest of the folder is made: the cache it keeps is
 # named by the release's version and a digest of every file it keeps, so
 # that any change to the folder is a new cache.
-#   TEMPLATE  web/service_worker.js     SITE     the folder
+#   TEMPLATE  web/service_worker.js.in  SITE     the folder
 #   VERSION   the project's version     FILES    the kept files' names, joined by "|"
 string(REPLACE "|" ";" files "${FILES}")
 set(digests)

@@ -43,7 +43,8 @@ function(copy_to_site file name)
                      DEPENDS ${file} VERBATIM)
   set(copied ${copied} ${site}/${name} PARENT_SCOPE)
 endfunction()
-foreach(file IN ITEMS ${web_source}/index.html ${web_source}/loomledger_page.js ${xterm_files}
+foreach(file IN ITEMS ${web_source}/index.html ${web_source}/terminal_options.js
+                     ${web_source}/loomledger_page.js ${xterm_files}
                      ${web_source}/manifest.webmanifest ${web_source}/icon-192.png
                      ${web_source}/icon-512.png)
   get_filename_component(name ${file} NAME)
@@ -64,9 +65,9 @@ list(APPEND kept loomledger.js)
 list(SORT kept)
 string(JOIN "|" kept_names ${kept})
 add_custom_command(OUTPUT ${site}/service_worker.js
-                   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web_source}/service_worker.js -DSITE=${site}
+                   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web_source}/service_worker.js.in -DSITE=${site}
                            -DVERSION=${PROJECT_VERSION} "-DFILES=${kept_names}"
                            -P ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake
-                   DEPENDS ${copied} loomledger ${web_source}/service_worker.js
+                   DEPENDS ${copied} loomledger ${web_source}/service_worker.js.in
                            ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake VERBATIM)
 add_custom_target(web_site ALL DEPENDS ${copied} ${site}/service_worker.js)
