@@ -100,27 +100,41 @@
     });
   }
 
-  // --- What is said aloud while the program waits: the line it waits on
-  // (the prompt, or the pause's), once, however much came before it.
-  // Gives back the function that says it.
+  // --- What is said aloud: whenever the program waits, what it wrote since
+  // it was last said, ending with the line it waits on (the prompt, or the
+  // pause's), in the page's one live region. xterm.js's own region reads
+  // the output out as it is drawn, and that followed by the page's said a
+  // prompt twice; it is kept quiet, so that each line is said once,
+  // whatever it would do. Output too long to hear through (a page of the
+  // table) is counted rather than read; the terminal's lines stay in the
+  // accessibility tree to read at will. Gives back the function that says.
   function sayAloud(shared) {
+    const kLinesRead = 20; // as many as xterm.js's region would read
     const awaited = document.getElementById('awaited');
-
-    function lineWaitedOn() {
-      const written = shared.written;
-      let end = written.length;
-      while (end > 0) {
-        const start = written.lastIndexOf('\n', end - 1) + 1;
-        const text = written.slice(start, end).trim();
-        if (text !== '') return text;
-        end = start - 1;
-      }
-      return '';
+    let saidUpTo = 0; // the length of `written` last said
+    for (const region of shared.terminalBox.querySelectorAll('[aria-live]')) {
+      region.setAttribute('aria-live', 'off');
+      region.setAttribute('aria-hidden', 'true');
     }
 
+    const linesOf = (text) => text.split('\n').map((line) => line.trim()).filter((line) => line !== '');
+
     return function sayWhatIsAwaited() {
-      // A new text each time, so that the same prompt again is said again.
-      awaited.textContent = lineWaitedOn();
+      const written = shared.written;
+      let lines = linesOf(written.slice(saidUpTo));
+      saidUpTo = written.length;
+      // Nothing new: the line waited on is the last one written.
+      if (lines.length === 0) lines = linesOf(written).slice(-1);
+      if (lines.length > kLinesRead) {
+        lines = [(lines.length - 1) + ' lines, in the terminal.', lines[lines.length - 1]];
+      }
+      // New lines each time, so that the same prompt again is said again;
+      // each in an element of its own, to be said as a line.
+      awaited.replaceChildren(...lines.map(function (line) {
+        const said = document.createElement('div');
+        said.textContent = line;
+        return said;
+      }));
     };
   }
 
