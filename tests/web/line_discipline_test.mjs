@@ -96,6 +96,8 @@ const cases = [
   ['a composition is typed once, when it ends', [{ type: 'compositionstart' }, composed('1'),
     { type: 'compositionupdate' }, composed('12'), { type: 'compositionend', data: '12' }, edit('insertParagraph')],
   'L', '12\r\n', ['12\n']],
+  ['text inserted while composing is typed once, when the composition ends', [{ type: 'compositionstart' },
+    inserted('1'), { type: 'compositionend', data: '1' }, edit('insertParagraph')], 'L', '1\r\n', ['1\n']],
   ['Backspace and Enter from beforeinput', [inserted('9'), edit('deleteContentBackward'), inserted('1'),
     edit('insertParagraph')], 'L', '9\b \b1\r\n', ['1\n']],
   ['a phone\'s paste of lines', [pasted('1\r\n2\n')], 'LL', '1\r\n2\r\n', ['1\n', '2\n']],
@@ -117,7 +119,8 @@ const spelled = (action) => (action.stop ? 's' : '') + (action.prevent ? 'p' : '
 
 const routes = [
   ['a phone\'s keys and text are the page\'s alone', [phoneKey, inserted('1'), keyUp], ['s', 'sc', '']],
-  ['a key named Unidentified is a phone\'s', [{ type: 'keydown', keyCode: 0, key: 'Unidentified' }], ['s']],
+  ['a key code 229 or a key named Unidentified is a phone\'s', [{ type: 'keydown', keyCode: 229, key: 'Process' },
+    { type: 'keydown', keyCode: 0, key: 'Unidentified' }], ['s', 's']],
   ['its edits are not the browser\'s', [edit('deleteContentBackward'), edit('insertLineBreak'),
     edit('insertText')], ['sp', 'sp', 's']],
   ['a composition', [{ type: 'compositionstart' }, { type: 'keydown', keyCode: 65, key: 'a' }, composed('a'),
