@@ -126,7 +126,7 @@
       // Nothing new: the line waited on is the last one written.
       if (lines.length === 0) lines = linesOf(written).slice(-1);
       if (lines.length > kLinesRead) {
-        lines = [(lines.length - 1) + ' lines, in the terminal.', lines[lines.length - 1]];
+        lines = [(lines.length - 1) + ' lines written: read them in the terminal.', lines[lines.length - 1]];
       }
       // New lines each time, so that the same prompt again is said again;
       // each in an element of its own, to be said as a line.
