@@ -13,7 +13,11 @@
 // or ^[[A): the program reads numbers, which such bytes only spoil, and has
 // no history or word to move by. So Ctrl-W erases no word and Ctrl-V quotes
 // nothing; Ctrl-C and Ctrl-Z, which a browser keeps for copying and
-// undoing, send no signal. At the pause any one key counts, as there.
+// undoing, send no signal. Ctrl-H erases as DEL does (keyboards send
+// either for Backspace), where Linux takes only DEL; a Tab erased steps
+// back one column, not to where the Tab began. At the pause any one key
+// counts, as there. On the keys both take alike the echo and the lines
+// are Linux's, which the tests check against a pseudo-terminal.
 //
 // A classic script for the page (one global) and a module for node's tests.
 'use strict';

@@ -5,8 +5,10 @@
 //
 // Usage: node --test tests/web/line_discipline_test.mjs
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import test from 'node:test';
+import { fileURLToPath } from 'node:url';
 
 const lineDiscipline = createRequire(import.meta.url)('../../web/line_discipline.js');
 
@@ -143,5 +145,40 @@ test('the wait is over the moment a read is handed over', async () => {
     else discipline.readLine(64);
     for (const step of steps) discipline.take(step);
     assert.equal(discipline.waitingFor(), waiting, `${reads} after ${JSON.stringify(steps)}`);
+  }
+});
+
+// Beside the tables, a seeded sample of the keys the page takes as Linux's
+// terminal in canonical mode does, typed a key at a time into both: the
+// echo and the lines are the same. LOOMLEDGER_SEED=<seed> draws another
+// sample; a failure names its seed.
+const kSampleSize = 120;
+const kSharedKeys = ['1', '5', '0', 'a', ' ', 'é', '😀', '\x7f', '\x15', '\r', '\n', '\x04'];
+const python = spawnSync('python3', ['--version']).status === 0;
+
+function drawSequences(seed) {
+  let state = seed >>> 0;
+  const next = (below) => { // mulberry32
+    state = (state + 0x6d2b79f5) >>> 0;
+    let mixed = Math.imul(state ^ (state >>> 15), state | 1);
+    mixed ^= mixed + Math.imul(mixed ^ (mixed >>> 7), mixed | 61);
+    return (((mixed ^ (mixed >>> 14)) >>> 0) % below);
+  };
+  return Array.from({ length: kSampleSize }, () =>
+    Array.from({ length: 1 + next(12) }, () => kSharedKeys[next(kSharedKeys.length)]));
+}
+
+test('agrees with Linux\'s terminal on the keys both take', { skip: !python && 'no python3' }, async () => {
+  const seed = Number(process.env.LOOMLEDGER_SEED ?? 0x4c6f6f6d);
+  const sequences = drawSequences(seed);
+  const linux = spawnSync('python3', [fileURLToPath(new URL('linux_line_discipline.py', import.meta.url))],
+    { input: JSON.stringify(sequences.map((keys) => keys.join(''))), encoding: 'utf8' });
+  assert.equal(linux.status, 0, linux.stderr);
+  const expected = JSON.parse(linux.stdout);
+  for (const [index, keys] of sequences.entries()) {
+    const lineEnds = keys.filter((key) => key === '\r' || key === '\n' || key === '\x04').length;
+    const page = await run({ steps: keys, reads: 'L'.repeat(lineEnds + 1) });
+    assert.deepEqual({ echo: page.echo, lines: page.got }, expected[index],
+      `LOOMLEDGER_SEED=${seed}, keys ${JSON.stringify(keys.join(''))}`);
   }
 });
