@@ -7,17 +7,19 @@
 // Like Linux's terminal in canonical mode: Enter (CR or LF) hands the line
 // over with its LF; Ctrl-D hands it over without one, and on an empty line
 // so ends the input; Backspace and DEL erase one character (a character
-// beyond the BMP whole), Ctrl-U the line; a paste is typed a key at a time.
-// Unlike it, every other control key and every cursor or function key is
-// dropped from the line rather than put in as its bytes (and echoed as ^W
-// or ^[[A): the program reads numbers, which such bytes only spoil, and has
-// no history or word to move by. So Ctrl-W erases no word and Ctrl-V quotes
-// nothing; Ctrl-C and Ctrl-Z, which a browser keeps for copying and
-// undoing, send no signal. Ctrl-H erases as DEL does (keyboards send
-// either for Backspace), where Linux takes only DEL; a Tab erased steps
-// back one column, not to where the Tab began. At the pause any one key
-// counts, as there. On the keys both take alike the echo and the lines
-// are Linux's, which the tests check against a pseudo-terminal.
+// beyond the BMP whole), Ctrl-U the line; a paste is typed a key at a time,
+// though its CR LF is one Enter (Linux would read an empty line after it:
+// xterm.js makes one of it too). Unlike it, every other control key and
+// every cursor or function key is dropped from the line rather than put in
+// as its bytes (and echoed as ^W or ^[[A): the program reads numbers, which
+// such bytes only spoil, and has no history or word to move by. So Ctrl-W
+// erases no word and Ctrl-V quotes nothing; Ctrl-C and Ctrl-Z, which a
+// browser keeps for copying and undoing, send no signal. Ctrl-H erases as
+// DEL does (keyboards send either for Backspace), where Linux takes only
+// DEL; a Tab erased steps back one column, not to where the Tab began. At
+// the pause any one key counts, as there. On the keys both take alike the
+// echo and the lines are Linux's, which the tests check against a
+// pseudo-terminal.
 //
 // A classic script for the page (one global) and a module for node's tests.
 'use strict';
