@@ -308,18 +308,18 @@
   }
 
   // --- The page, its parts put together.
+  const term = new Terminal(loomledgerTerminalOptions);
   const shared = {
-    term: new Terminal(loomledgerTerminalOptions),
+    term: term,
     terminalBox: document.getElementById('terminal'),
-    discipline: null,
+    discipline: loomledgerLineDiscipline(function (text) {
+      term.write(text);
+    }),
     written: '',
     storing: false,
     ended: false,
   };
-  shared.term.open(shared.terminalBox);
-  shared.discipline = loomledgerLineDiscipline(function (text) {
-    shared.term.write(text);
-  });
+  term.open(shared.terminalBox);
 
   const makeRoomFor = fitTheWindow(shared);
   takeTyping(shared);
@@ -329,5 +329,5 @@
 
   window.Module = { loomledgerPage: programSide(shared, makeRoomFor, say, tell) };
   window.loomledger = forTests(shared);
-  shared.term.focus();
+  term.focus();
 })();
