@@ -44,7 +44,7 @@ function(copy_to_site file name)
   set(copied ${copied} ${site}/${name} PARENT_SCOPE)
 endfunction()
 foreach(file IN ITEMS ${web_source}/index.html ${web_source}/terminal_options.js
-                     ${web_source}/loomledger_page.js ${xterm_files}
+                     ${web_source}/line_discipline.js ${web_source}/loomledger_page.js ${xterm_files}
                      ${web_source}/manifest.webmanifest ${web_source}/icon-192.png
                      ${web_source}/icon-512.png)
   get_filename_component(name ${file} NAME)

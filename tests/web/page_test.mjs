@@ -510,11 +510,33 @@ test('Page.ATapTurnsThePage', () => withChromium(async (browser) => {
 
 // A screen reader finds the program's lines, the table's rows included,
 // in the accessibility tree; new output goes to a live region; whenever
-// the program waits, the line it waits on is said, however long the
+// the program waits, the line it waits on is said once, however long the
 // output before it; and axe-core finds nothing against WCAG 2.2 A and AA
 // at the first menu, at a pause and at the end.
 test('Page.AScreenReaderHearsTheProgram', () => withChromium(async (browser) => {
-  const page = await openPage(await browser.newContext({ viewport }));
+  const context = await browser.newContext({ viewport });
+  // Every text a live region that speaks (not hidden, not turned off)
+  // takes on: an atomic one's whole, another's as it is added.
+  await context.addInitScript(() => {
+    window.announced = [];
+    const speaking = (node) => {
+      const element = node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement;
+      const region = element && element.closest('[aria-live]');
+      return region && region.getAttribute('aria-live') !== 'off' && !region.closest('[aria-hidden="true"]')
+        ? region : null;
+    };
+    new MutationObserver((changes) => {
+      for (const change of changes) {
+        const region = speaking(change.target);
+        if (!region) continue;
+        const text = region.getAttribute('aria-atomic') === 'true' ? region.textContent
+          : change.type === 'characterData' ? change.target.textContent
+            : [...change.addedNodes].map((node) => node.textContent).join('');
+        if (text.trim() !== '') window.announced.push(text);
+      }
+    }).observe(document, { childList: true, characterData: true, subtree: true });
+  });
+  const page = await openPage(context);
   const cdp = await page.context().newCDPSession(page);
   const heard = async () => {
     const { nodes } = await cdp.send('Accessibility.getFullAXTree');
@@ -527,11 +549,25 @@ test('Page.AScreenReaderHearsTheProgram', () => withChromium(async (browser) => 
       await page.waitForTimeout(20);
     }
   };
-  const expectAwaited = (line, where) => page.waitForFunction((text) =>
-    document.getElementById('awaited').textContent === text, line, { timeout: 5000 })
-    .catch(() => { throw new Error(`${where}: "${line}" not said`); });
+  // Said last, and once: xterm.js reads out what it draws as it fills
+  // the tree with it, so any second saying has come by then.
+  const expectAwaited = async (line, where) => {
+    await page.waitForFunction((text) => {
+      const said = document.getElementById('awaited').lastElementChild;
+      return said !== null && said.textContent === text;
+    }, line, { timeout: 5000 }).catch(() => { throw new Error(`${where}: "${line}" not said`); });
+    await page.waitForFunction((text) =>
+      document.querySelector('.xterm-accessibility-tree').textContent.includes(text), line, { timeout: 5000 });
+    const times = await page.evaluate((text) => {
+      const count = window.announced.filter((said) => said.includes(text)).length;
+      window.announced = [];
+      return count;
+    }, line);
+    same(String(times), '1', `${where}: the times "${line}" was said`);
+  };
   const expectLive = (text, where) => page.waitForFunction((said) =>
-    [...document.querySelectorAll('[aria-live]')].some((region) => region.textContent.includes(said)),
+    [...document.querySelectorAll('[aria-live]:not([aria-live="off"])')]
+      .some((region) => !region.closest('[aria-hidden="true"]') && region.textContent.includes(said)),
   text, { timeout: 5000 }).catch(() => { throw new Error(`${where}: "${text}" not in a live region`); });
   const expectNoViolations = async (where) => {
     await page.addScriptTag({ content: axeSource });
@@ -549,11 +585,18 @@ test('Page.AScreenReaderHearsTheProgram', () => withChromium(async (browser) => 
   await expectNoViolations('the first menu');
   same(await typeInto(page, '1\n'), 'line', 'the costs menu');
   await expectLive('What costs would you like to edit?', 'the costs menu');
+  // What came since the last line said, a line an element; a page of the
+  // table counted.
+  const said = () => page.$$eval('#awaited > *', (lines) => JSON.stringify(lines.map((line) => line.textContent)));
+  same(await said(), JSON.stringify(['What costs would you like to edit?', '1) Hemp : 0', '2) Old Man\'s Beard : 0',
+    '3) Mineral Prices', '4) Return to Main Menu']), 'what is said at the costs menu');
   same(await typeInto(page, '1\n'), 'line', 'the prompt');
   await expectAwaited('New Hemp price:', 'the prompt');
   same(await typeInto(page, '1\n4\n5\n'), 'key', 'the pause');
   await expectHeard(/\nFine Blue Cloth +\| +\d+ \| +\d+ \| +\d+ \|\n/, 'the pause');
   await expectAwaited('Press any key to continue', 'the pause');
+  same(await said(), JSON.stringify(['20 lines written: read them in the terminal.', 'Press any key to continue']),
+    'what is said at the pause');
   await expectNoViolations('the pause');
   same(await typeInto(page, '8\n'), 'ended', 'the end');
   await expectNoViolations('the end');
