@@ -36,6 +36,20 @@ target_link_options(loomledger PRIVATE
 set_property(TARGET loomledger APPEND PROPERTY LINK_DEPENDS ${web_source}/program_hooks.js
                                                              ${web_source}/program_start.js)
 
+# That rule holds only while every function on the stack during a wait is
+# so named, which nothing checks as the program is built for the page. The
+# `web-assertions` preset builds it, and its unit tests, with emscripten's
+# run-time checks: a wait through a function ASYNCIFY left alone then stops
+# the program at that very wait with a message ("unreachable"), where the
+# page built without them goes on until the program takes its stack up
+# again, and fails only then, if at all. CI plays whole sessions in it.
+option(LOOMLEDGER_WEB_ASSERTIONS "Build the web edition with emscripten's run-time checks" OFF)
+if(LOOMLEDGER_WEB_ASSERTIONS)
+  # The program's target is made already; the unit tests' comes after.
+  target_link_options(loomledger PRIVATE -sASSERTIONS)
+  add_link_options(-sASSERTIONS)
+endif()
+
 set(copied)
 function(copy_to_site file name)
   add_custom_command(OUTPUT ${site}/${name}
