@@ -21,10 +21,11 @@ endforeach()
 # them (std::function's calls between the menus), are ever on the stack
 # when it waits: the rest of the C++ library never calls back into the
 # program. Left to assume that any call through a pointer may wait,
-# ASYNCIFY would instrument the library's streams and locales too and make
+# ASYNCIFY would instrument the libraries' other such calls too and make
 # the WebAssembly, which the browser decodes and compiles before the first
-# menu, 1.6 times as large; so calls through pointers are taken not to wait
-# except in the functions whose names hold the program's namespace.
+# menu, 1.2 times as large (1.6 while the C++ streams were in it); so calls
+# through pointers are taken not to wait except in the functions whose
+# names hold the program's namespace.
 # Optimised for size (-Oz) for the same reason: the program's arithmetic is
 # too small for speed to show.
 set_target_properties(loomledger PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
