@@ -21,10 +21,11 @@ endforeach()
 # them (std::function's calls between the menus), are ever on the stack
 # when it waits: the rest of the C++ library never calls back into the
 # program. Left to assume that any call through a pointer may wait,
-# ASYNCIFY would instrument the library's streams and locales too and make
+# ASYNCIFY would instrument the libraries' other such calls too and make
 # the WebAssembly, which the browser decodes and compiles before the first
-# menu, 1.6 times as large; so calls through pointers are taken not to wait
-# except in the functions whose names hold the program's namespace.
+# menu, 1.2 times as large (1.6 while the C++ streams were in it); so calls
+# through pointers are taken not to wait except in the functions whose
+# names hold the program's namespace.
 # Optimised for size (-Oz) for the same reason: the program's arithmetic is
 # too small for speed to show.
 set_target_properties(loomledger PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
@@ -35,6 +36,20 @@ target_link_options(loomledger PRIVATE
   "SHELL:--pre-js ${web_source}/program_hooks.js" "SHELL:--pre-js ${web_source}/program_start.js")
 set_property(TARGET loomledger APPEND PROPERTY LINK_DEPENDS ${web_source}/program_hooks.js
                                                              ${web_source}/program_start.js)
+
+# That rule holds only while every function on the stack during a wait is
+# so named, which nothing checks as the program is built for the page. The
+# `web-assertions` preset builds it, and its unit tests, with emscripten's
+# run-time checks: a wait through a function ASYNCIFY left alone then stops
+# the program at that very wait with a message ("unreachable"), where the
+# page built without them goes on until the program takes its stack up
+# again, and fails only then, if at all. CI plays whole sessions in it.
+option(LOOMLEDGER_WEB_ASSERTIONS "Build the web edition with emscripten's run-time checks" OFF)
+if(LOOMLEDGER_WEB_ASSERTIONS)
+  # The program's target is made already; the unit tests' comes after.
+  target_link_options(loomledger PRIVATE -sASSERTIONS)
+  add_link_options(-sASSERTIONS)
+endif()
 
 set(copied)
 function(copy_to_site file name)

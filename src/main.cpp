@@ -1,11 +1,33 @@
 #include <array>
-#include <iostream>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/main_menu.h"
+#include "console/output.h"
 #include "console/terminal.h"
 #include "storage/error_text.h"
 #include "storage/price_file.h"
+
+namespace {
+
+// Says on standard error which way the dialogue was lost, in one write.
+// Through the program's own output rather than a C++ stream: the streams
+// and their locales would be the web edition's largest part, for this
+// line alone.
+void reportLoss(std::string_view what, int error) {
+  std::array<char, 256> text{};
+  loomledger::Output report;
+  report.write = &loomledger::writeStandardError;
+  report.buffer = text;
+  loomledger::writeOutput(report, "loomledger: cannot ");
+  loomledger::writeOutput(report, what);
+  loomledger::writeOutput(report, ": ");
+  loomledger::writeOutput(report, loomledger::errorText(error));
+  loomledger::writeOutput(report, "\n");
+  loomledger::flushOutput(report);
+}
+
+}  // namespace
 
 int main() {
   static std::array<char, 4096> typed;
@@ -23,13 +45,11 @@ int main() {
   loomledger::runLoomledger(console, loomledger::kPriceFileName);
   int status = 0;
   if (input.error != 0) {
-    std::cerr << "loomledger: cannot read the input: " << loomledger::errorText(input.error)
-              << '\n';
+    reportLoss("read the input", input.error);
     status = 1;
   }
   if (output.error != 0) {
-    std::cerr << "loomledger: cannot write the output: " << loomledger::errorText(output.error)
-              << '\n';
+    reportLoss("write the output", output.error);
     status = 1;
   }
   return status;

@@ -32,12 +32,19 @@ Module['postRun'] = [function () {
 Module.loomledgerStore = {
   path: loomledgerFolder + '/weavery.dat',
 
+  // The database's version: IDBFS's own schema number (its DB_VERSION),
+  // which it opened the database at, upgrading any lower one. IndexedDB
+  // refuses to open a database at a lower version than it has (a
+  // VersionError): were this one to raise it, the earlier editions could no
+  // longer open the store; were it lower, this one could not open theirs.
+  version: 21,
+
   // The database, opened for one transaction, or null where the browser
   // keeps no store (storage turned off takes IndexedDB away altogether).
   open: function () {
     if (typeof indexedDB == 'undefined' || !indexedDB) return Promise.resolve(null);
     return new Promise(function (resolve, reject) {
-      const request = indexedDB.open(loomledgerFolder, 21);
+      const request = indexedDB.open(loomledgerFolder, Module.loomledgerStore.version);
       request.onupgradeneeded = function () {
         const files = request.result.objectStoreNames.contains('FILE_DATA')
           ? request.transaction.objectStore('FILE_DATA')

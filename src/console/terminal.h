@@ -1,5 +1,5 @@
 // What the real terminal or console does its own way: the key-press pause,
-// reading standard input and writing standard output.
+// reading standard input, writing standard output and standard error.
 #pragma once
 
 #include <cstddef>
@@ -32,5 +32,11 @@ std::ptrdiff_t readStandardInput(void* source, char* data, std::size_t size);
 // ends. A character split between two writes is written whole with the
 // second.
 std::ptrdiff_t writeStandardOutput(void* sink, const char* data, std::size_t size);
+
+// Writes up to `size` bytes of `data` to standard error, as an Output's
+// `write` (its `sink` unused), as C's stderr would: on Windows with CR LF
+// line ends, the text's bytes as they are. How many it took, or -1 with
+// errno set.
+std::ptrdiff_t writeStandardError(void* sink, const char* data, std::size_t size);
 
 }  // namespace loomledger

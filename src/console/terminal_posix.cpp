@@ -239,4 +239,8 @@ std::ptrdiff_t writeStandardOutput(void* /*sink*/, const char* data, std::size_t
   return ::write(STDOUT_FILENO, data, size);
 }
 
+std::ptrdiff_t writeStandardError(void* /*sink*/, const char* data, std::size_t size) {
+  return ::write(STDERR_FILENO, data, size);
+}
+
 }  // namespace loomledger

@@ -1,4 +1,5 @@
 #include <emscripten.h>
+#include <unistd.h>
 
 #include "console/terminal.h"
 
@@ -44,6 +45,12 @@ std::ptrdiff_t writeStandardOutput(void* /*sink*/, const char* data, std::size_t
   const std::size_t piece = size < kMostAtOnce ? size : kMostAtOnce;
   showOnPage(data, static_cast<int>(piece));
   return static_cast<std::ptrdiff_t>(piece);
+}
+
+// Through the C library's descriptor, to the page's handler of standard
+// error (program_hooks.js).
+std::ptrdiff_t writeStandardError(void* /*sink*/, const char* data, std::size_t size) {
+  return ::write(STDERR_FILENO, data, size);
 }
 
 }  // namespace loomledger

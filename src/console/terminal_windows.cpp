@@ -176,6 +176,12 @@ void waitForTerminalKey() {
   if (single.active) consumeOneKey(console);
 }
 
+// Standard error, like standard input, is in text mode: _write turns LF into
+// CR LF, as writing through C's stderr did.
+std::ptrdiff_t writeStandardError(void* /*sink*/, const char* data, std::size_t size) {
+  return ::_write(2, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+}
+
 // Standard input is in text mode unless the program asks otherwise, so _read
 // turns CR LF into LF and ends at Ctrl-Z, as reading through C's stdin did.
 std::ptrdiff_t readStandardInput(void* /*source*/, char* data, std::size_t size) {

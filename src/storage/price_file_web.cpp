@@ -1,8 +1,10 @@
 #include <emscripten.h>
+#include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <string>
-#include <system_error>
 
 #include "storage/error_text.h"
 #include "storage/price_file.h"
@@ -44,15 +46,17 @@ EM_ASYNC_JS(int, writeToStore, (const char* path, const unsigned char* data, int
             });
 
 // The store keeps each file under its whole path, the program's folder
-// included, as the earlier editions' file system did.
+// included, as the earlier editions' file system did. Joined here rather
+// than by std::filesystem::absolute, whose error reporting would bring the
+// C library's printf, long doubles included, into the WebAssembly.
 bool storeName(const std::filesystem::path& file, std::string& name) {
-  std::error_code error;
-  const std::filesystem::path whole = std::filesystem::absolute(file, error);
-  if (error) {
-    errno = error.value();
-    return false;
+  if (file.is_absolute()) {
+    name = file.string();
+    return true;
   }
-  name = whole.string();
+  std::array<char, PATH_MAX> folder{};
+  if (::getcwd(folder.data(), folder.size()) == nullptr) return false;
+  name = (std::filesystem::path(folder.data()) / file).string();
   return true;
 }
 

@@ -12,7 +12,7 @@ import { cp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import vm from 'node:vm';
 import { chromium } from 'playwright-core';
 import {
@@ -172,6 +172,30 @@ test('Page.SessionFromAWebServerMatchesTheNativeProgram', () => withServer((serv
     await sessionFromAnyOrigin(await browser.newContext({ viewport }), serverUrl(server));
   })));
 
+// The program's start hands emscripten its WebAssembly decoded, through
+// names of emscripten's script that a later one may not have: where one
+// is missing the hook stays out, and emscripten's own loading starts the
+// program instead.
+test('Page.StartsWithoutTheHookWhereEmscriptenLacksItsNames', () => withChromium(async (browser) => {
+  const context = await browser.newContext({ viewport });
+  for (const { missing, hooked } of [
+    { missing: null, hooked: 'function' },
+    { missing: 'tryParseAsDataURI', hooked: 'undefined' },
+    { missing: 'abort', hooked: 'undefined' },
+  ]) {
+    const folder = await newFolder('starting');
+    await cp(site, folder, { recursive: true });
+    if (missing) {
+      const script = path.join(folder, 'loomledger.js');
+      const parts = (await readFile(script, 'utf8')).split(`function ${missing}(`);
+      same(parts.length, 2, `the definitions of ${missing} in the program's script`);
+      await writeFile(script, parts.join(`function ${missing}Renamed(`));
+    }
+    const page = await sessionFromAnyOrigin(context, pathToFileURL(path.join(folder, 'index.html')).href);
+    same(await page.evaluate(() => typeof window.Module.instantiateWasm), hooked, `the hook without ${missing}`);
+  }
+}));
+
 // Served over HTTP, the page is an app Chromium may install, and after
 // one visit it runs the sessions with the network gone and the server
 // stopped.
@@ -305,7 +329,7 @@ test('Page.LoadsWhatTheEarlierPageSaved', () => withChromium(async (browser) => 
   const page = await openPage(context);
   same(await waitForProgram(page), 'line', 'the first menu');
   await page.evaluate((bytes) => new Promise((resolve, reject) => {
-    const request = indexedDB.open('/loomledger', 21);
+    const request = indexedDB.open('/loomledger', window.Module.loomledgerStore.version);
     request.onupgradeneeded = () => {
       request.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
     };
