@@ -251,13 +251,14 @@ TEST(ReadInteger, FlushesTheOutputOnlyBeforeAWait) {
 
 TEST(ReadInteger, ReadsNothingOnceTheOutputIsLost) {
   Input in = textInput("5\n");
-  testing::LostOutput lost;
+  testing::FailingOutput lost;
   Console console{in, lost.output, nullptr};
   writeText(console, "prompt: ");
   std::int32_t target = kUntouched;
   EXPECT_EQ(readInteger(console, target), ReadStatus::EndOfInput);
   EXPECT_EQ(target, kUntouched);
   EXPECT_EQ(in.pending.size(), 2u) << "nothing was read";
+  EXPECT_EQ(lost.failedWrites, 1);
 }
 
 TEST(DiscardRestOfLine, DropsThroughTheLineEnd) {
