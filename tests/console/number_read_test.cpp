@@ -84,6 +84,9 @@ TEST(ReadInteger, FailureLeavesTargetUnchanged) {
       {"- 5\n", ReadStatus::Invalid, kUntouched, " 5\n"},
       {"2147483648\n", ReadStatus::Invalid, kUntouched, "\n"},
       {"-2147483649\n", ReadStatus::Invalid, kUntouched, "\n"},
+      // A bound followed by more digits, which a reader that stopped growing
+      // the number at 2^31 would take for the bound itself.
+      {"-21474836480\n", ReadStatus::Invalid, kUntouched, "\n"},
       {"99999999999999999999999\n", ReadStatus::Invalid, kUntouched, "\n"},
       // One sign only: a second is not part of the number.
       {"--5\n", ReadStatus::Invalid, kUntouched, "-5\n"},

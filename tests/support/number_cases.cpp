@@ -46,6 +46,16 @@ std::string longRun(Draw& draw) {
   return std::string(length, static_cast<char>('0' + draw.below(10)));
 }
 
+// A bound alone, or as the start of a longer number: a reader that stops
+// growing a number at a limit one power of two too low still reads the
+// bound itself right, but not what continues it.
+template <std::size_t N>
+std::string someBound(Draw& draw, const char* const (&bounds)[N]) {
+  std::string text = pick(draw, bounds);
+  if (draw.oneIn(2)) text += digitRun(draw, 1 + draw.below(12));
+  return text;
+}
+
 // The ends of every integer type a reader might hold the value in.
 constexpr const char* kIntegerEdges[] = {
     "0",
@@ -297,7 +307,7 @@ std::string factorBody(Draw& draw) {
     case 2:
       return randomDecimal(draw);
     case 3:
-      return pick(draw, kFactorEdges);
+      return someBound(draw, kFactorEdges);
     case 4:
       return pick(draw, kFactorNoise);
     default: {
@@ -518,7 +528,7 @@ Typing integerTyping(Draw& draw) {
   if (draw.oneIn(16)) text += longRun(draw);
   switch (draw.below(4)) {
     case 0:
-      text += pick(draw, kIntegerEdges);
+      text += someBound(draw, kIntegerEdges);
       break;
     case 1:
       text += digitRun(draw, 1 + draw.below(10));
