@@ -7,11 +7,8 @@
 // and, where its top bit is set, with the read failing part-way (bits 4 to
 // 6 say after how many eighths of the text). Nothing may be read after a
 // failed read.
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,6 +16,7 @@
 #include "console/main_menu.h"
 #include "fuzz_support.h"
 #include "storage/price_file.h"
+#include "support/arriving_input.h"
 
 namespace {
 
@@ -31,29 +29,6 @@ constexpr std::size_t kMostPerChoice = 3000;
 
 void noKeyToWaitFor() {}
 
-struct Typing {
-  std::string_view text;
-  std::size_t piece = 1;
-  std::size_t failAt = std::string_view::npos;
-  bool failed = false;
-  bool readAfterFailure = false;
-};
-
-std::ptrdiff_t readPiece(void* source, char* data, std::size_t size) {
-  auto& typing = *static_cast<Typing*>(source);
-  typing.readAfterFailure = typing.readAfterFailure || typing.failed;
-  if (typing.failAt == 0) {
-    typing.failed = true;
-    errno = EIO;
-    return -1;
-  }
-  const std::size_t count = std::min({size, typing.piece, typing.text.size(), typing.failAt});
-  std::memcpy(data, typing.text.data(), count);
-  typing.text.remove_prefix(count);
-  if (typing.failAt != std::string_view::npos) typing.failAt -= count;
-  return static_cast<std::ptrdiff_t>(count);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -65,17 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace loomledger;
   if (size == 0) return 0;
   const std::uint8_t how = data[0];
-  Typing typing;
-  typing.text = {reinterpret_cast<const char*>(data) + 1, size - 1};
-  typing.piece = (how & 0x0f) + 1u;
-  if ((how & 0x80) != 0) typing.failAt = typing.text.size() * ((how >> 4) & 7u) / 8;
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  testing::ArrivingInput typing(text, (how & 0x0f) + 1u, 16);
+  if ((how & 0x80) != 0) typing.failAfter = text.size() * ((how >> 4) & 7u) / 8;
   // Each run starts without a saved file, so it depends on its input alone.
   std::filesystem::remove_all(std::string(kPriceFileName));
-  std::array<char, 16> buffer{};
-  Input in;
-  in.read = readPiece;
-  in.source = &typing;
-  in.buffer = buffer;
+  Input& in = typing.input;
   fuzz::CountedOutput out;
   Console console{in, out.output, &noKeyToWaitFor};
   runLoomledger(console, kPriceFileName);

@@ -23,14 +23,17 @@ void requireAgreement(const std::optional<std::string>& difference) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace loomledger::testing;
   using loomledger::fuzz::requireAgreement;
-  for (const std::size_t chunk : {std::size_t{0}, std::size_t{1}}) {
-    const Typing typing{std::string(reinterpret_cast<const char*>(data), size), chunk};
+  for (const std::size_t piece : {std::size_t{0}, std::size_t{1}}) {
+    const Typing typing{std::string(reinterpret_cast<const char*>(data), size), piece};
     requireAgreement(readIntegerDiffers(typing));
-    requireAgreement(readFactorDiffers(typing));
+    if (kGlibc) requireAgreement(readFactorDiffers(typing));
   }
   Draw draw = bytesDraw(data, size);
   requireAgreement(readIntegerDiffers(integerTyping(draw)));
-  requireAgreement(readFactorDiffers(factorTyping(draw)));
+  // Drawn even where it is not compared, so that the draws after it are the
+  // same on every C library.
+  const Typing factor = factorTyping(draw);
+  if (kGlibc) requireAgreement(readFactorDiffers(factor));
   requireAgreement(writeFactorDiffers(factorToWrite(draw)));
   requireAgreement(writeIntegerDiffers(integerField(draw)));
   return 0;

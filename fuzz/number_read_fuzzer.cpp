@@ -6,58 +6,47 @@
 #include "console/number_format.h"
 #include "console/number_read.h"
 #include "fuzz_support.h"
-#include "pricing/bit_cast.h"
+#include "support/read_outcome.h"
 
 namespace loomledger::fuzz {
 namespace {
 
-constexpr std::int32_t kSentinel = 0x5A5A5A5A;
-constexpr std::uint32_t kSentinelBits = 0x7FC0BEEF;  // a NaN no read can produce
-
-struct Outcome {
-  ReadStatus status;
-  std::uint32_t bits;  // the target afterwards, as bits
-  std::size_t consumed;
-};
+using testing::ReadOutcome;
 
 // One read on the live input, into a target holding the sentinel.
-Outcome readNext(Console& console, bool integer) {
-  const std::size_t left = console.in.pending.size();
-  if (integer) {
-    std::int32_t target = kSentinel;
-    const ReadStatus status = readInteger(console, target);
-    return {status, static_cast<std::uint32_t>(target), left - console.in.pending.size()};
-  }
-  auto target = bitCast<float>(kSentinelBits);
-  const ReadStatus status = readFactor(console, target);
-  return {status, bitCast<std::uint32_t>(target), left - console.in.pending.size()};
+ReadOutcome readNext(Console& console, bool integer) {
+  return integer ? testing::readFromSentinel(console, readInteger)
+                 : testing::readFromSentinel(console, readFactor);
 }
 
-Outcome readAlone(const std::string& text, bool integer) {
+ReadOutcome readAlone(const std::string& text, bool integer) {
   Input in = textInput(text);
   CountedOutput out;
   Console console{in, out.output, nullptr};
   return readNext(console, integer);
 }
 
-void checkRead(const std::string& text, std::size_t from, bool integer, const Outcome& outcome) {
-  require(from + outcome.consumed <= text.size(), "a read stays within its input");
-  const std::uint32_t untouched = integer ? static_cast<std::uint32_t>(kSentinel) : kSentinelBits;
+// `outcome` is that of a read from `from` on in `text`.
+void checkRead(const std::string& text, std::size_t from, bool integer,
+               const ReadOutcome& outcome) {
+  require(outcome.left <= text.size() - from, "a read stays within its input");
+  const std::uint32_t untouched = integer ? testing::kIntegerSentinel : testing::kFactorSentinel;
   if (outcome.status != ReadStatus::Number) {
     require(outcome.bits == untouched, "a failed read leaves its target unchanged");
   }
   if (outcome.status == ReadStatus::EndOfInput) {
-    require(from + outcome.consumed == text.size(), "only white space was left");
+    require(outcome.left == 0, "only white space was left");
   }
   if (outcome.status != ReadStatus::Number) return;
   // What follows a number never changes it: the consumed text alone reads
   // the same.
-  const Outcome again = readAlone(text.substr(from, outcome.consumed), integer);
+  const std::size_t consumed = text.size() - from - outcome.left;
+  const ReadOutcome again = readAlone(text.substr(from, consumed), integer);
   require(again.status == ReadStatus::Number && again.bits == outcome.bits,
           "the consumed text alone reads the same");
   if (integer) {
     const auto value = static_cast<std::int32_t>(outcome.bits);
-    const Outcome written = readAlone(std::string(formatInteger(value).view()), true);
+    const ReadOutcome written = readAlone(std::string(formatInteger(value).view()), true);
     require(written.status == ReadStatus::Number && written.bits == outcome.bits,
             "an integer written back reads the same");
   }
@@ -75,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Console console{in, out.output, nullptr};
   for (bool integer = true;; integer = !integer) {
     const std::size_t before = text.size() - in.pending.size();
-    const Outcome outcome = readNext(console, integer);
+    const ReadOutcome outcome = readNext(console, integer);
     checkRead(text, before, integer, outcome);
     if (outcome.status == ReadStatus::EndOfInput) break;
     // As the menus do after an entry that was not a number.

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -107,26 +105,14 @@ int gPausesWithLostOutput = 0;
 // no reason to press, and any choice still typed is not the keeper's answer.
 TEST(MainMenu, ActsOnNothingOnceTheOutputIsLost) {
   Input in = textInput("5\n5\n8\n");
-  testing::LostOutput lost;
+  testing::FailingOutput lost;
   Console console{in, lost.output, [] { ++gPausesWithLostOutput; }};
   const testing::TempDir dir;
   runLoomledger(console, dir.path / kPriceFileName);
   EXPECT_TRUE(outputLost(console));
   EXPECT_EQ(gPausesWithLostOutput, 0);
   EXPECT_EQ(in.pending.size(), 6u) << "no choice was read";
-}
-
-// A system that takes the first 5,000 bytes written and no more, as a disk
-// that fills up.
-std::ptrdiff_t fillUpAfter5000(void* sink, const char* /*data*/, std::size_t size) {
-  auto& taken = *static_cast<std::size_t*>(sink);
-  if (taken == 5000) {
-    errno = ENOSPC;
-    return -1;
-  }
-  const std::size_t took = std::min(size, 5000 - taken);
-  taken += took;
-  return static_cast<std::ptrdiff_t>(took);
+  EXPECT_EQ(lost.failedWrites, 1);
 }
 
 // All the typing is there at once, so the dialogue never waits, and without
@@ -138,16 +124,46 @@ TEST(MainMenu, ActsOnNothingAfterAFullBufferFailedToGoOut) {
   for (int i = 0; i < 10; ++i) typed += "5\n";
   typed += "6\n8\n";
   Input in = textInput(typed);
-  std::size_t taken = 0;
-  std::array<char, 4096> buffer{};
-  Output out{fillUpAfter5000, &taken, buffer};
-  Console console{in, out, [] { ++gPausesWithLostOutput; }, [] { return false; }};
+  testing::FailingOutput out(5000, ENOSPC, 4096);
+  Console console{in, out.output, [] { ++gPausesWithLostOutput; }, [] { return false; }};
   const testing::TempDir dir;
   runLoomledger(console, dir.path / kPriceFileName);
-  EXPECT_EQ(out.error, ENOSPC);
-  EXPECT_EQ(taken, 5000u);
+  EXPECT_EQ(out.output.error, ENOSPC);
+  EXPECT_EQ(out.taken, 5000u);
   EXPECT_FALSE(std::filesystem::exists(dir.path / kPriceFileName));
   EXPECT_NE(in.pending.find("6\n8\n"), std::string_view::npos) << "a choice read after the loss";
+}
+
+// Once a write has failed the output is lost for good, wherever in the
+// dialogue that came: in the banner, in a table's rows (short pieces, which
+// go straight into the buffer), at a pause, before the save. The system sees
+// that one failed write and nothing after it, and the save is not made.
+TEST(MainMenu, WritesNothingAfterAWriteFailed) {
+  // Where the system stops taking bytes. The dialogue below writes 288 bytes
+  // before the first table, 1,255 up to its first pause, 2,375 up to the
+  // second table and 4,462 before the save.
+  constexpr std::size_t kRooms[] = {0, 100, 288, 700, 1255, 2300, 3000, 4461};
+  const struct {
+    const char* name;
+    bool (*keyboardPresent)();
+  } keyboards[] = {
+      {"pausing at a keyboard", [] { return true; }},
+      {"without a keyboard", [] { return false; }},
+  };
+  for (const std::size_t room : kRooms) {
+    for (const auto& keyboard : keyboards) {
+      SCOPED_TRACE(std::to_string(room) + " bytes taken, " + keyboard.name);
+      Input in = textInput("5\n5\n6\n8\n");
+      testing::FailingOutput out(room, EIO, 64);
+      Console console{in, out.output, [] {}, keyboard.keyboardPresent};
+      const testing::TempDir dir;
+      runLoomledger(console, dir.path / kPriceFileName);
+      EXPECT_EQ(out.taken, room);
+      EXPECT_EQ(out.failedWrites, 1);
+      EXPECT_EQ(out.output.error, EIO);
+      EXPECT_FALSE(std::filesystem::exists(dir.path / kPriceFileName));
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pricing/bit_cast.h"
+#include "support/arriving_input.h"
 #include "support/string_output.h"
 
 namespace loomledger {
@@ -23,37 +24,20 @@ struct ReadCase {
   const char* left;  // what remains in the input
 };
 
-// Hands over the typing a byte at a time, as a terminal may, so that every
-// number is read across the ends of the input's buffer.
-std::ptrdiff_t readOneByte(void* source, char* data, std::size_t /*size*/) {
-  auto& rest = *static_cast<std::string_view*>(source);
-  if (rest.empty()) return 0;
-  data[0] = rest.front();
-  rest.remove_prefix(1);
-  return 1;
-}
-
 template <typename T, typename Reader>
 void checkRead(const ReadCase<T>& c, T initial, Reader read) {
   SCOPED_TRACE(c.input.substr(0, 60));
-  for (const bool byteByByte : {false, true}) {
-    SCOPED_TRACE(byteByByte ? "a byte at a time" : "all at once");
-    std::string_view rest = c.input;
-    char buffer[1];
-    Input in = textInput(byteByByte ? std::string_view() : rest);
-    if (byteByByte) {
-      in.read = readOneByte;
-      in.source = &rest;
-      in.buffer = buffer;
-    } else {
-      rest = {};
-    }
+  // All at once, and a byte at a time, as a terminal may hand it over, so
+  // that every number is read across the ends of the input's buffer.
+  for (const std::size_t piece : {std::size_t{0}, std::size_t{1}}) {
+    SCOPED_TRACE(piece == 0 ? "all at once" : "a byte at a time");
+    testing::ArrivingInput arriving(c.input, piece, 1);
     testing::StringOutput out;
-    Console console{in, out.output, nullptr};
+    Console console{arriving.input, out.output, nullptr};
     T target = initial;
     EXPECT_EQ(read(console, target), c.status);
     EXPECT_EQ(target, c.value);
-    EXPECT_EQ(std::string(in.pending) + std::string(rest), c.left);
+    EXPECT_EQ(std::string(arriving.input.pending) + std::string(arriving.rest), c.left);
   }
 }
 
@@ -84,6 +68,9 @@ TEST(ReadInteger, FailureLeavesTargetUnchanged) {
       {"- 5\n", ReadStatus::Invalid, kUntouched, " 5\n"},
       {"2147483648\n", ReadStatus::Invalid, kUntouched, "\n"},
       {"-2147483649\n", ReadStatus::Invalid, kUntouched, "\n"},
+      // A bound followed by more digits, which a reader that stopped growing
+      // the number at 2^31 would take for the bound itself.
+      {"-21474836480\n", ReadStatus::Invalid, kUntouched, "\n"},
       {"99999999999999999999999\n", ReadStatus::Invalid, kUntouched, "\n"},
       // One sign only: a second is not part of the number.
       {"--5\n", ReadStatus::Invalid, kUntouched, "-5\n"},
@@ -251,13 +238,14 @@ TEST(ReadInteger, FlushesTheOutputOnlyBeforeAWait) {
 
 TEST(ReadInteger, ReadsNothingOnceTheOutputIsLost) {
   Input in = textInput("5\n");
-  testing::LostOutput lost;
+  testing::FailingOutput lost;
   Console console{in, lost.output, nullptr};
   writeText(console, "prompt: ");
   std::int32_t target = kUntouched;
   EXPECT_EQ(readInteger(console, target), ReadStatus::EndOfInput);
   EXPECT_EQ(target, kUntouched);
   EXPECT_EQ(in.pending.size(), 2u) << "nothing was read";
+  EXPECT_EQ(lost.failedWrites, 1);
 }
 
 TEST(DiscardRestOfLine, DropsThroughTheLineEnd) {

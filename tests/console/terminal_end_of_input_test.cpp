@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <utility>
 
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
@@ -92,7 +91,7 @@ TEST(TerminalEndOfInput, TerminalGoneWithHangUpIgnoredEndsTheRunWithTheReason) {
   typeAfter(session, kMenuEnd, "1\n");
   ASSERT_NE(session.readUntil("4) Return to Main Menu").find("4) Return"), std::string::npos);
   session.readFor(kSilenceMs);
-  ::close(std::exchange(session.master, -1));
+  session.hangUp(testing::HangUp::Close);
   const int status = session.waitForExit();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   std::ifstream errors(start.errorFile);
@@ -140,7 +139,7 @@ TEST(TerminalEndOfInput, TerminalGoneInTheMiddleOfAnEntryTellsBothFailures) {
     const std::string echo = "\r\n" + std::string(typed);
     ASSERT_NE(session.readUntil(echo).find(echo), std::string::npos);
     ASSERT_TRUE(waitsHavingReadAll(session));
-    ::close(std::exchange(session.master, -1));
+    session.hangUp(testing::HangUp::Close);
     const int status = session.waitForExit();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     std::ifstream errors(start.errorFile);

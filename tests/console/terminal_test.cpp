@@ -284,7 +284,7 @@ TEST(TerminalPause, HangUpWithHangUpIgnoredEndsTheWait) {
   showTable(session);
   session.readFor(kSilenceMs);
   ASSERT_TRUE(modesBecome(session, false));
-  ::close(std::exchange(session.master, -1));
+  session.hangUp(testing::HangUp::Close);
   const int status = session.waitForExit();
   // The table's next page finds the terminal gone: lost output, as any.
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
@@ -294,6 +294,39 @@ TEST(TerminalPause, HangUpWithHangUpIgnoredEndsTheWait) {
   // take much more.
   EXPECT_LT(cpuMicroseconds(session), 2 * keeperRunUs + 20'000)
       << "the keeper's run took " << keeperRunUs << " us";
+}
+
+// A terminal that goes away at the pause ends the pause's read, in a failure
+// when its other end is closed and in the end of its input when it is
+// revoked: either ends the wait for good, and the next page finds the output
+// lost. SIGHUP is ignored, as under nohup, so the program meets the loss in
+// its reads and writes. The run ends at once with its reason, and the save
+// typed ahead is not made. (Nothing can be said of the terminal's modes: the
+// system puts a hung-up terminal's back itself.)
+void expectGoneAtThePauseEndsTheRunUnsaved(testing::HangUp how) {
+  TempDir dir;
+  testing::PtyStart start;
+  start.inputFile = dir.path / "choices.txt";
+  std::ofstream(start.inputFile) << "5\n6\n8\n";
+  start.errorFile = dir.path / "errors";
+  start.ignoreHangUp = true;
+  PtySession session(dir.path, start);
+  ASSERT_NE(session.readUntil(kPause).find(kPause), std::string::npos);
+  ASSERT_TRUE(modesBecome(session, false));
+  if (!session.hangUp(how)) GTEST_SKIP() << "the terminal cannot be revoked without privileges";
+  const int status = session.waitForExit();
+  ASSERT_NE(status, -1) << "the program went on after the terminal was gone";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(fileText(start.errorFile), "loomledger: cannot write the output: Input/output error\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "weavery.dat")) << "saved after the loss";
+}
+
+TEST(TerminalPause, TerminalClosedAtThePauseEndsTheRunUnsaved) {
+  expectGoneAtThePauseEndsTheRunUnsaved(testing::HangUp::Close);
+}
+
+TEST(TerminalPause, TerminalRevokedAtThePauseEndsTheRunUnsaved) {
+  expectGoneAtThePauseEndsTheRunUnsaved(testing::HangUp::Revoke);
 }
 
 // The output up to and including `marker` from `fd`, a pipe; what was read
@@ -359,6 +392,27 @@ TEST(TerminalPause, StopAndContinueKeepThePause) {
   EXPECT_TRUE(modesBecome(session, false)) << "single-key mode was not taken up again";
   EXPECT_EQ(session.readFor(kSilenceMs), "") << "nothing extra is written";
   EXPECT_TRUE(session.running());
+  turnBothPagesAndQuit(session, "z");
+  EXPECT_TRUE(cooked(session.terminalModes()));
+}
+
+// Each Ctrl-Z at the same pause gives the shell back its terminal, and each
+// fg takes up the pause again: the stop is handled afresh every time.
+TEST(TerminalPause, StopAndContinueTwiceKeepThePause) {
+  TempDir dir;
+  PtySession session(dir.path);
+  showTable(session);
+  EXPECT_EQ(session.readFor(kSilenceMs), "\r\n");
+  for (const char* stop : {"first", "second"}) {
+    SCOPED_TRACE(stop);
+    ASSERT_TRUE(modesBecome(session, false));
+    session.type("\x1a");
+    ASSERT_TRUE(session.waitForStop());
+    EXPECT_TRUE(cooked(session.terminalModes())) << "stopped in single-key mode";
+    ::kill(session.child, SIGCONT);
+    EXPECT_TRUE(modesBecome(session, false)) << "single-key mode was not taken up again";
+  }
+  EXPECT_EQ(session.readFor(kSilenceMs), "") << "nothing extra is written";
   turnBothPagesAndQuit(session, "z");
   EXPECT_TRUE(cooked(session.terminalModes()));
 }

@@ -17,14 +17,23 @@ namespace {
 constexpr std::uint64_t kTrees = 150;
 constexpr int kPathsPerTree = 16;
 
+// The trees grow in the working folder; the one the tests started in comes
+// back however the test ends, so that a failure part-way (a tree that
+// cannot be built throws) leaves no later test in a folder since removed.
+class PathWalkDifferential : public ::testing::Test {
+ protected:
+  ~PathWalkDifferential() override { std::filesystem::current_path(startedIn); }
+
+  std::filesystem::path startedIn = std::filesystem::current_path();
+  testing::TempDir dir;
+};
+
 // Run as root, folders without read or search permission hold the walk no
 // more than the kernel; run as anyone else, they hold both.
-TEST(PathWalkDifferential, ReachesWhatTheKernelReaches) {
+TEST_F(PathWalkDifferential, ReachesWhatTheKernelReaches) {
   // There "/" opened by name is the emulator's folder of another system's
   // libraries, where links from the root lead elsewhere than the walk goes.
   if (testing::underEmulator()) GTEST_SKIP() << "the tests run under an emulator";
-  const std::filesystem::path startedIn = std::filesystem::current_path();
-  testing::TempDir dir;
   std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all);
   const std::filesystem::path root = testing::makeTreeFolder(dir.path);
   std::filesystem::current_path(root);
@@ -40,7 +49,6 @@ TEST(PathWalkDifferential, ReachesWhatTheKernelReaches) {
                              if (!difference) return std::nullopt;
                              return *difference + ", in the tree\n" + testing::describe(tree);
                            });
-  std::filesystem::current_path(startedIn);
 }
 
 }  // namespace

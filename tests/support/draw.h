@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 
 namespace loomledger::testing {
@@ -28,6 +29,12 @@ struct Draw {
   }
 
   bool oneIn(std::uint64_t n) { return below(n) == 0; }
+
+  // One of `choices`, an array or a vector that is not empty, each as likely.
+  template <typename Choices>
+  const auto& pick(const Choices& choices) {
+    return choices[below(std::size(choices))];
+  }
 
   // SplitMix64: the same sequence on every processor and library, which the
   // standard's distributions do not promise.

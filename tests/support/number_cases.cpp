@@ -7,7 +7,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 #include <limits>
 #include <span>
@@ -16,22 +15,22 @@
 #include "console/console.h"
 #include "console/number_read.h"
 #include "pricing/bit_cast.h"
+#include "support/arriving_input.h"
 #include "support/joined.h"
+#include "support/read_outcome.h"
 #include "support/string_output.h"
 
 namespace loomledger::testing {
 
+// What typing of either kind is made of, and the comparison of two reads.
 namespace {
-
-template <std::size_t N>
-const char* pick(Draw& draw, const char* const (&from)[N]) {
-  return from[draw.below(N)];
-}
 
 constexpr const char* kSpaces[] = {"", "", "", " ", "\t", "\n", " \r\n\v\f"};
 constexpr const char* kTails[] = {"", "\n", " 7\n", ".5", "x12", "e3", "\xff", "-", "+1", "\r\n"};
 // As a terminal hands over typing, a byte at a time, or a pipe, in blocks.
-constexpr std::size_t kChunks[] = {0, 0, 1, 2, 3, 7, 64, 4096};
+constexpr std::size_t kPieces[] = {0, 0, 1, 2, 3, 7, 64, 4096};
+
+std::size_t somePiece(Draw& draw) { return draw.pick(kPieces); }
 
 std::string digitRun(Draw& draw, std::size_t count) {
   std::string digits;
@@ -45,6 +44,78 @@ std::string longRun(Draw& draw) {
   const std::size_t length = 1 + draw.below(3000);
   return std::string(length, static_cast<char>('0' + draw.below(10)));
 }
+
+// A bound alone, or as the start of a longer number: a reader that stops
+// growing a number at a limit one power of two too low still reads the
+// bound itself right, but not what continues it.
+std::string someBound(Draw& draw, std::span<const char* const> bounds) {
+  std::string text = draw.pick(bounds);
+  if (draw.oneIn(2)) text += digitRun(draw, 1 + draw.below(12));
+  return text;
+}
+
+// Adds one to the last digit of a string of digits, carrying.
+void incrementDigits(std::string& digits) {
+  std::size_t at = digits.size();
+  while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
+  if (at == 0) {
+    digits = "1" + digits;  // not insert(0, ...), which GCC 12 at -O2 warns of wrongly
+  } else {
+    ++digits[at - 1];
+  }
+}
+
+bool cSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool cDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+std::size_t skipSpace(const std::string& text) {
+  std::size_t at = 0;
+  while (at < text.size() && cSpace(text[at])) ++at;
+  return at;
+}
+
+// The program's read of `typing`, arriving as it says.
+template <typename T>
+ReadOutcome programRead(const Typing& typing, ReadStatus (*read)(Console&, T&)) {
+  ArrivingInput arriving(typing.text, typing.piece, std::max<std::size_t>(typing.piece, 1));
+  StringOutput out;
+  Console console{arriving.input, out.output, nullptr};
+  ReadOutcome outcome = readFromSentinel(console, read);
+  outcome.left += arriving.rest.size();
+  return outcome;
+}
+
+std::string describe(const ReadOutcome& outcome, bool integer) {
+  static constexpr const char* kStatus[] = {"Number", "Invalid", "EndOfInput"};
+  std::string text = kStatus[static_cast<int>(outcome.status)];
+  if (outcome.status == ReadStatus::Number) {
+    std::array<char, 64> value{};
+    if (integer) {
+      std::snprintf(value.data(), value.size(), " %d", bitCast<std::int32_t>(outcome.bits));
+    } else {
+      std::snprintf(value.data(), value.size(), " %.9g (0x%08lx)",
+                    static_cast<double>(bitCast<float>(outcome.bits)),
+                    static_cast<unsigned long>(outcome.bits));
+    }
+    text += value.data();
+  }
+  return joined(text, ", ", std::to_string(outcome.left), " bytes left");
+}
+
+std::optional<std::string> differs(const Typing& typing, const ReadOutcome& program,
+                                   const ReadOutcome& reference, bool integer) {
+  if (program == reference) return std::nullopt;
+  return joined("typing \"", shown(typing.text), "\" (",
+                typing.piece == 0 ? std::string("all at once")
+                                  : joined(std::to_string(typing.piece), " bytes a read"),
+                "): the program reads ", describe(program, integer), ", the reference ",
+                describe(reference, integer));
+}
+
+}  // namespace
+
+// Integers typed: their bounds, and strtoll's reading of them.
+namespace {
 
 // The ends of every integer type a reader might hold the value in.
 constexpr const char* kIntegerEdges[] = {
@@ -68,6 +139,62 @@ constexpr const char* kIntegerEdges[] = {
     "36893488147419103237",
 };
 
+ReadOutcome referenceInteger(const std::string& text) {
+  std::size_t at = skipSpace(text);
+  if (at == text.size()) return {ReadStatus::EndOfInput, kIntegerSentinel, 0};
+  const char* const start = text.c_str() + at;
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(start, &end, 10);
+  if (end == start) {
+    // No digit: the program's grammar takes a sign even so.
+    if (text[at] == '+' || text[at] == '-') ++at;
+    return {ReadStatus::Invalid, kIntegerSentinel, text.size() - at};
+  }
+  const std::size_t left = text.size() - static_cast<std::size_t>(end - text.c_str());
+  if (errno == ERANGE || value < std::numeric_limits<std::int32_t>::min() ||
+      value > std::numeric_limits<std::int32_t>::max()) {
+    return {ReadStatus::Invalid, kIntegerSentinel, left};
+  }
+  return {ReadStatus::Number, static_cast<std::uint32_t>(static_cast<std::int32_t>(value)), left};
+}
+
+}  // namespace
+
+Typing integerTyping(Draw& draw) {
+  constexpr const char* kSigns[] = {"", "", "", "", "", "-", "-", "+", "--", "+-", "- "};
+  Typing typing;
+  std::string& text = typing.text;
+  text = draw.pick(kSpaces);
+  text += draw.pick(kSigns);
+  if (draw.oneIn(4)) text += std::string(draw.below(40), '0');
+  if (draw.oneIn(16)) text += longRun(draw);
+  switch (draw.below(4)) {
+    case 0:
+      text += someBound(draw, kIntegerEdges);
+      break;
+    case 1:
+      text += digitRun(draw, 1 + draw.below(10));
+      break;
+    case 2:
+      text += digitRun(draw, 11 + draw.below(15));
+      break;
+    default:
+      break;
+  }
+  text += draw.pick(kTails);
+  typing.piece = somePiece(draw);
+  return typing;
+}
+
+std::optional<std::string> readIntegerDiffers(const Typing& typing) {
+  return differs(typing, programRead(typing, readInteger), referenceInteger(typing.text), true);
+}
+
+// Factors typed: decimals near the roundings a float and a double meet,
+// their bounds, and strtod's reading of them.
+namespace {
+
 // A decimal as its significant digits and where the point goes: the value is
 // 0.digits x 10^exponent.
 struct Digits {
@@ -84,17 +211,6 @@ Digits fromScientific(const std::string& text) {
   const std::size_t last = decimal.digits.find_last_not_of('0');
   decimal.digits.resize(last == std::string::npos ? 1 : last + 1);
   return decimal;
-}
-
-// Adds one to the last digit of a string of digits, carrying.
-void incrementDigits(std::string& digits) {
-  std::size_t at = digits.size();
-  while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
-  if (at == 0) {
-    digits = "1" + digits;  // not insert(0, ...), which GCC 12 at -O2 warns of wrongly
-  } else {
-    ++digits[at - 1];
-  }
 }
 
 // Adds one to the last digit, carrying as far as it goes (999 becomes 1000).
@@ -235,7 +351,7 @@ long someExponent(Draw& draw) {
   constexpr long kEdges[] = {38, 39, -38, -39, -45, -46, 308, 309, -308, -324, -325, 400, -400};
   if (draw.oneIn(3)) return static_cast<long>(draw.below(101)) - 50;
   if (draw.oneIn(8)) return draw.oneIn(2) ? 100'000 : -100'000;
-  const long edge = kEdges[draw.below(std::size(kEdges))];
+  const long edge = draw.pick(kEdges);
   return edge + static_cast<long>(draw.below(5)) - 2;
 }
 
@@ -297,9 +413,9 @@ std::string factorBody(Draw& draw) {
     case 2:
       return randomDecimal(draw);
     case 3:
-      return pick(draw, kFactorEdges);
+      return someBound(draw, kFactorEdges);
     case 4:
-      return pick(draw, kFactorNoise);
+      return draw.pick(kFactorNoise);
     default: {
       // A float's own value, in as few digits as tell it apart, or fewer.
       const auto digits = static_cast<int>(draw.below(10));
@@ -309,84 +425,6 @@ std::string factorBody(Draw& draw) {
       return layout(draw, fromScientific(text.data()));
     }
   }
-}
-
-std::size_t someChunk(Draw& draw) { return kChunks[draw.below(std::size(kChunks))]; }
-
-// Hands the typing over `chunk` bytes at a time.
-struct ChunkedTyping {
-  std::string_view rest;
-  std::size_t chunk = 0;
-};
-
-std::ptrdiff_t readChunk(void* source, char* data, std::size_t size) {
-  auto& typing = *static_cast<ChunkedTyping*>(source);
-  const std::size_t count = std::min({size, typing.chunk, typing.rest.size()});
-  std::memcpy(data, typing.rest.data(), count);
-  typing.rest.remove_prefix(count);
-  return static_cast<std::ptrdiff_t>(count);
-}
-
-// What a read yields: its status, the target's bits afterwards, and how much
-// of the typing is left.
-struct Outcome {
-  ReadStatus status = ReadStatus::Invalid;
-  std::uint32_t bits = 0;
-  std::size_t left = 0;
-
-  bool operator==(const Outcome&) const = default;
-};
-
-constexpr std::uint32_t kIntegerSentinel = 0x5A5A5A5A;
-constexpr std::uint32_t kFactorSentinel = 0x7FC0BEEF;  // a NaN no read yields
-
-template <typename T>
-Outcome programRead(const Typing& typing, ReadStatus (*read)(Console&, T&),
-                    std::uint32_t sentinel) {
-  ChunkedTyping source{typing.text, typing.chunk};
-  std::vector<char> buffer(std::max<std::size_t>(typing.chunk, 1));
-  Input in = textInput(typing.chunk == 0 ? std::string_view(typing.text) : std::string_view());
-  if (typing.chunk == 0) {
-    source.rest = {};
-  } else {
-    in.read = readChunk;
-    in.source = &source;
-    in.buffer = buffer;
-  }
-  StringOutput out;
-  Console console{in, out.output, nullptr};
-  auto target = bitCast<T>(sentinel);
-  const ReadStatus status = read(console, target);
-  return {status, bitCast<std::uint32_t>(target), in.pending.size() + source.rest.size()};
-}
-
-bool cSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool cDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-
-std::size_t skipSpace(const std::string& text) {
-  std::size_t at = 0;
-  while (at < text.size() && cSpace(text[at])) ++at;
-  return at;
-}
-
-Outcome referenceInteger(const std::string& text) {
-  std::size_t at = skipSpace(text);
-  if (at == text.size()) return {ReadStatus::EndOfInput, kIntegerSentinel, 0};
-  const char* const start = text.c_str() + at;
-  char* end = nullptr;
-  errno = 0;
-  const long long value = std::strtoll(start, &end, 10);
-  if (end == start) {
-    // No digit: the program's grammar takes a sign even so.
-    if (text[at] == '+' || text[at] == '-') ++at;
-    return {ReadStatus::Invalid, kIntegerSentinel, text.size() - at};
-  }
-  const std::size_t left = text.size() - static_cast<std::size_t>(end - text.c_str());
-  if (errno == ERANGE || value < std::numeric_limits<std::int32_t>::min() ||
-      value > std::numeric_limits<std::int32_t>::max()) {
-    return {ReadStatus::Invalid, kIntegerSentinel, left};
-  }
-  return {ReadStatus::Number, static_cast<std::uint32_t>(static_cast<std::int32_t>(value)), left};
 }
 
 // Rounds a double to the nearest float with strtof on its exact hexadecimal
@@ -411,14 +449,14 @@ bool takeChar(const std::string& text, std::size_t& at, std::string_view accepte
 }
 
 // The program's grammar picks out the number, strtod gives its value.
-Outcome referenceFactor(const std::string& text) {
+ReadOutcome referenceFactor(const std::string& text) {
   const std::size_t start = skipSpace(text);
   if (start == text.size()) return {ReadStatus::EndOfInput, kFactorSentinel, 0};
   std::size_t at = start;
   takeChar(text, at, "+-");
   std::size_t digits = skipDigits(text, at);
   if (takeChar(text, at, ".")) digits += skipDigits(text, at);
-  const Outcome invalid{ReadStatus::Invalid, kFactorSentinel, text.size() - at};
+  const ReadOutcome invalid{ReadStatus::Invalid, kFactorSentinel, text.size() - at};
   if (digits == 0) return invalid;
   if (takeChar(text, at, "eE")) {
     takeChar(text, at, "+-");
@@ -433,32 +471,26 @@ Outcome referenceFactor(const std::string& text) {
   return {ReadStatus::Number, bitCast<std::uint32_t>(narrowed(value)), text.size() - at};
 }
 
-std::string describe(const Outcome& outcome, bool integer) {
-  static constexpr const char* kStatus[] = {"Number", "Invalid", "EndOfInput"};
-  std::string text = kStatus[static_cast<int>(outcome.status)];
-  if (outcome.status == ReadStatus::Number) {
-    std::array<char, 64> value{};
-    if (integer) {
-      std::snprintf(value.data(), value.size(), " %d", bitCast<std::int32_t>(outcome.bits));
-    } else {
-      std::snprintf(value.data(), value.size(), " %.9g (0x%08lx)",
-                    static_cast<double>(bitCast<float>(outcome.bits)),
-                    static_cast<unsigned long>(outcome.bits));
-    }
-    text += value.data();
-  }
-  return joined(text, ", ", std::to_string(outcome.left), " bytes left");
+}  // namespace
+
+Typing factorTyping(Draw& draw) {
+  constexpr const char* kSigns[] = {"", "", "", "", "", "-", "-", "+", "--", "+-"};
+  // One draw after another, in the same order on every compiler.
+  Typing typing;
+  typing.text = draw.pick(kSpaces);
+  typing.text += draw.pick(kSigns);
+  typing.text += factorBody(draw);
+  typing.text += draw.pick(kTails);
+  typing.piece = somePiece(draw);
+  return typing;
 }
 
-std::optional<std::string> differs(const Typing& typing, const Outcome& program,
-                                   const Outcome& reference, bool integer) {
-  if (program == reference) return std::nullopt;
-  return joined("typing \"", shown(typing.text), "\" (",
-                typing.chunk == 0 ? std::string("all at once")
-                                  : joined(std::to_string(typing.chunk), " bytes a read"),
-                "): the program reads ", describe(program, integer), ", the reference ",
-                describe(reference, integer));
+std::optional<std::string> readFactorDiffers(const Typing& typing) {
+  return differs(typing, programRead(typing, readFactor), referenceFactor(typing.text), false);
 }
+
+// Factors written: the float's exact decimal value, rounded.
+namespace {
 
 // Multiplies a decimal number, its digits least significant first, by a
 // single digit.
@@ -508,44 +540,6 @@ std::string referenceFactorText(float value) {
 
 }  // namespace
 
-Typing integerTyping(Draw& draw) {
-  constexpr const char* kSigns[] = {"", "", "", "", "", "-", "-", "+", "--", "+-", "- "};
-  Typing typing;
-  std::string& text = typing.text;
-  text = pick(draw, kSpaces);
-  text += pick(draw, kSigns);
-  if (draw.oneIn(4)) text += std::string(draw.below(40), '0');
-  if (draw.oneIn(16)) text += longRun(draw);
-  switch (draw.below(4)) {
-    case 0:
-      text += pick(draw, kIntegerEdges);
-      break;
-    case 1:
-      text += digitRun(draw, 1 + draw.below(10));
-      break;
-    case 2:
-      text += digitRun(draw, 11 + draw.below(15));
-      break;
-    default:
-      break;
-  }
-  text += pick(draw, kTails);
-  typing.chunk = someChunk(draw);
-  return typing;
-}
-
-Typing factorTyping(Draw& draw) {
-  constexpr const char* kSigns[] = {"", "", "", "", "", "-", "-", "+", "--", "+-"};
-  // One draw after another, in the same order on every compiler.
-  Typing typing;
-  typing.text = pick(draw, kSpaces);
-  typing.text += pick(draw, kSigns);
-  typing.text += factorBody(draw);
-  typing.text += pick(draw, kTails);
-  typing.chunk = someChunk(draw);
-  return typing;
-}
-
 float factorToWrite(Draw& draw) {
   // Stored values a hair either side of x.xx5, the carry from 9.995 to
   // 10.00, and the ends of the range.
@@ -575,12 +569,12 @@ float factorToWrite(Draw& draw) {
     case 0:
       return bitCast<float>(static_cast<std::uint32_t>(draw.below(std::uint64_t{1} << 32U)));
     case 1: {
-      const auto hundredths = static_cast<double>(draw.below(kScales[draw.below(4)]));
+      const auto hundredths = static_cast<double>(draw.below(draw.pick(kScales)));
       value = static_cast<float>((hundredths + 0.5) / 100);
       break;
     }
     case 2:
-      value = kNamed[draw.below(std::size(kNamed))];
+      value = draw.pick(kNamed);
       break;
     case 3:
       value = someFloat(draw);
@@ -588,7 +582,7 @@ float factorToWrite(Draw& draw) {
     default: {
       constexpr float kInf = std::numeric_limits<float>::infinity();
       constexpr float kSpecial[] = {kInf, std::numeric_limits<float>::quiet_NaN(), 0.0f};
-      value = kSpecial[draw.below(3)];
+      value = draw.pick(kSpecial);
       break;
     }
   }
@@ -603,33 +597,6 @@ float factorToWrite(Draw& draw) {
   return bitCast<float>(static_cast<std::uint32_t>(stepped) | sign);
 }
 
-IntegerField integerField(Draw& draw) {
-  constexpr std::int32_t kEdges[] = {
-      0,       1,         -1,       9,          10,         -9,          -10,
-      999'999, 1'000'000, -999'999, -1'000'000, 2147483647, -2147483647, -2147483647 - 1};
-  IntegerField field;
-  if (draw.oneIn(2)) {
-    field.value = kEdges[draw.below(std::size(kEdges))];
-  } else {
-    // Every length of number alike, not mostly ten digits.
-    const auto bits = static_cast<std::uint32_t>(draw.below(std::uint64_t{1} << 32U));
-    field.value = bitCast<std::int32_t>(bits >> draw.below(32));
-  }
-  field.width = draw.oneIn(8) ? draw.below(101) : draw.below(13);
-  field.before = draw.below(70);
-  return field;
-}
-
-std::optional<std::string> readIntegerDiffers(const Typing& typing) {
-  return differs(typing, programRead(typing, readInteger, kIntegerSentinel),
-                 referenceInteger(typing.text), true);
-}
-
-std::optional<std::string> readFactorDiffers(const Typing& typing) {
-  return differs(typing, programRead(typing, readFactor, kFactorSentinel),
-                 referenceFactor(typing.text), false);
-}
-
 std::optional<std::string> writeFactorDiffers(float value) {
   Input in = textInput("");
   StringOutput out;
@@ -642,6 +609,25 @@ std::optional<std::string> writeFactorDiffers(float value) {
                 static_cast<unsigned long>(bitCast<std::uint32_t>(value)));
   return joined("the float ", bits.data(), " is written \"", out.text(),
                 "\", its exact value rounds to \"", expected, "\"");
+}
+
+// Integers written: printf's %*d.
+
+IntegerField integerField(Draw& draw) {
+  constexpr std::int32_t kEdges[] = {
+      0,       1,         -1,       9,          10,         -9,          -10,
+      999'999, 1'000'000, -999'999, -1'000'000, 2147483647, -2147483647, -2147483647 - 1};
+  IntegerField field;
+  if (draw.oneIn(2)) {
+    field.value = draw.pick(kEdges);
+  } else {
+    // Every length of number alike, not mostly ten digits.
+    const auto bits = static_cast<std::uint32_t>(draw.below(std::uint64_t{1} << 32U));
+    field.value = bitCast<std::int32_t>(bits >> draw.below(32));
+  }
+  field.width = draw.oneIn(8) ? draw.below(101) : draw.below(13);
+  field.before = draw.below(70);
+  return field;
 }
 
 std::optional<std::string> writeIntegerDiffers(const IntegerField& field) {

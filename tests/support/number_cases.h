@@ -26,11 +26,11 @@ inline constexpr bool kGlibc = true;
 inline constexpr bool kGlibc = false;
 #endif
 
-// The keeper's typing, and how it arrives: `chunk` bytes a read, or all at
+// The keeper's typing, and how it arrives: `piece` bytes a read, or all at
 // once when 0, so that numbers cross the ends of the input's buffer.
 struct Typing {
   std::string text;
-  std::size_t chunk = 0;
+  std::size_t piece = 0;
 };
 
 Typing integerTyping(Draw& draw);

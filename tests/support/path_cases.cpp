@@ -34,17 +34,12 @@ constexpr const char* kLinkNames[] = {"k", "l", "m", "n"};
 constexpr const char* kSteps[] = {"a", "b", "c", "d",  "e",  "f",  "g", "k",  "l",
                                   "m", "n", "z", "c0", "c1", "c2", ".", "..", ".."};
 
-template <std::size_t N>
-const char* pick(Draw& draw, const char* const (&from)[N]) {
-  return from[draw.below(N)];
-}
-
 // Names joined by slashes (now and then two), perhaps ending in a slash.
 std::string someSteps(Draw& draw, int& ups, int mostUps) {
   std::string text;
   const std::size_t count = 1 + draw.below(3);
   for (std::size_t i = 0; i < count; ++i) {
-    std::string step = pick(draw, kSteps);
+    std::string step = draw.pick(kSteps);
     if (step == ".." && ++ups > mostUps) step = "a";
     if (i > 0) text += draw.oneIn(8) ? "//" : "/";
     text += step;
@@ -60,7 +55,7 @@ std::string someWay(Draw& draw, const std::string& root, const std::vector<std::
   int ups = 0;
   std::string text;
   if (!entries.empty() && !draw.oneIn(3)) {
-    const std::string& entry = entries[draw.below(entries.size())];
+    const std::string& entry = draw.pick(entries);
     const auto depth =
         static_cast<int>(std::count(from.begin(), from.end(), '/')) + (from.empty() ? 0 : 1);
     if (!root.empty() && (draw.oneIn(3) || depth > mostUps)) {
@@ -84,7 +79,7 @@ void addChain(Draw& draw, Tree& tree) {
   const std::size_t length = 37 + draw.below(7);  // 37 to 43 links
   for (std::size_t i = 0; i < length; ++i) {
     std::string next = joined("c", std::to_string(i + 1));
-    if (i + 1 == length) next = pick(draw, kChainEnds);
+    if (i + 1 == length) next = draw.pick(kChainEnds);
     tree.links.push_back({joined("c", std::to_string(i)), next});
   }
 }
@@ -167,23 +162,23 @@ Tree someTree(Draw& draw, const std::string& root) {
     if (draw.oneIn(3)) continue;
     // Now and then one that may not be read, or not searched.
     constexpr mode_t kModes[] = {0700, 0700, 0700, 0700, 0600, 0300};
-    tree.folders.push_back({folder, kModes[draw.below(std::size(kModes))]});
+    tree.folders.push_back({folder, draw.pick(kModes)});
     folders.emplace_back(folder);
     entries.emplace_back(folder);
     taken.insert(folder);
   }
   const std::size_t files = draw.below(4);
   for (std::size_t i = 0; i < files; ++i) {
-    const std::string& folder = folders[draw.below(folders.size())];
-    const std::string file = inFolder(folder, pick(draw, kFileNames));
+    const std::string& folder = draw.pick(folders);
+    const std::string file = inFolder(folder, draw.pick(kFileNames));
     if (!taken.insert(file).second) continue;
     tree.files.push_back(file);
     entries.push_back(file);
   }
   const std::size_t links = 1 + draw.below(6);
   for (std::size_t i = 0; i < links; ++i) {
-    const std::string& folder = folders[draw.below(folders.size())];
-    const std::string link = inFolder(folder, pick(draw, kLinkNames));
+    const std::string& folder = draw.pick(folders);
+    const std::string link = inFolder(folder, draw.pick(kLinkNames));
     if (!taken.insert(link).second) continue;
     tree.links.push_back({link, someWay(draw, root, entries, folder, kMostUpsInALink)});
     entries.push_back(link);

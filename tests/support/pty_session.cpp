@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <utility>
 
 #include "support/program_command.h"
 #include "support/read_until.h"
@@ -162,6 +163,18 @@ bool PtySession::waitForStop() {
   pollfd ready{stops, POLLIN, 0};
   char stop = 0;
   return ::poll(&ready, 1, kPatienceMs) == 1 && ::read(stops, &stop, 1) == 1;
+}
+
+bool PtySession::hangUp(HangUp how) {
+  if (how == HangUp::Close) {
+    ::close(std::exchange(master, -1));
+    return true;
+  }
+#ifdef TIOCVHANGUP
+  return ::ioctl(slave, TIOCVHANGUP) == 0;
+#else
+  return false;
+#endif
 }
 
 termios PtySession::terminalModes() const {

@@ -35,6 +35,12 @@ struct PtyStart {
   std::vector<int> ignoredSignals;  // the program's only, as a shell's trap '' INT
 };
 
+// How the keeper's terminal goes away under the program: its other end
+// closed, as when a terminal window is shut or an SSH connection drops, or
+// the terminal revoked, which cuts every open file of it off from the device
+// and leaves the device itself.
+enum class HangUp { Close, Revoke };
+
 struct PtySession {
   // Starts the program with the terminal as its controlling terminal, its
   // standard input and its output, except where `start` says otherwise.
@@ -63,6 +69,10 @@ struct PtySession {
   [[nodiscard]] bool running() const;
 
   [[nodiscard]] termios terminalModes() const;
+
+  // Takes the terminal away as `how` says; false where the system refuses
+  // (a revoke needs privileges). Its modes cannot be read after either.
+  bool hangUp(HangUp how);
 
   int master = -1;
   int slave = -1;  // kept open so the modes can be read after the program ends

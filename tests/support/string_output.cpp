@@ -1,5 +1,6 @@
 #include "support/string_output.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace loomledger::testing {
@@ -11,9 +12,16 @@ std::ptrdiff_t appendToString(void* sink, const char* data, std::size_t size) {
   return static_cast<std::ptrdiff_t>(size);
 }
 
-std::ptrdiff_t failWithIoError(void* /*sink*/, const char* /*data*/, std::size_t /*size*/) {
-  errno = EIO;
-  return -1;
+std::ptrdiff_t takeUntilFull(void* sink, const char* /*data*/, std::size_t size) {
+  auto& failing = *static_cast<FailingOutput*>(sink);
+  if (failing.taken == failing.room) {
+    ++failing.failedWrites;
+    errno = failing.error;
+    return -1;
+  }
+  const std::size_t took = std::min(size, failing.room - failing.taken);
+  failing.taken += took;
+  return static_cast<std::ptrdiff_t>(took);
 }
 
 }  // namespace
@@ -29,8 +37,10 @@ const std::string& StringOutput::text() {
   return written;
 }
 
-LostOutput::LostOutput() {
-  output.write = failWithIoError;
+FailingOutput::FailingOutput(std::size_t room, int error, std::size_t bufferSize)
+    : room(room), error(error), buffer(bufferSize) {
+  output.write = takeUntilFull;
+  output.sink = this;
   output.buffer = buffer;
 }
 

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <array>
+#include <cerrno>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "console/output.h"
 
@@ -23,14 +26,22 @@ struct StringOutput {
   Output output;
 };
 
-// An Output every write to fails with EIO, as to a device gone away. Its
-// buffer holds one byte, so that a text of two is enough to find out.
-struct LostOutput {
-  LostOutput();
-  LostOutput(const LostOutput&) = delete;
-  LostOutput& operator=(const LostOutput&) = delete;
+// An Output whose system takes the first `room` bytes written and fails
+// every write after them with `error`: a device gone away (EIO, from the
+// first byte on) or a disk that fills up (ENOSPC). Its buffer holds one byte
+// unless told otherwise, so that a text of two is enough to find out. It
+// counts the writes that fail: once one has, the output is lost and the
+// program writes nothing more, so there is never more than one.
+struct FailingOutput {
+  explicit FailingOutput(std::size_t room = 0, int error = EIO, std::size_t bufferSize = 1);
+  FailingOutput(const FailingOutput&) = delete;
+  FailingOutput& operator=(const FailingOutput&) = delete;
 
-  std::array<char, 1> buffer{};
+  std::size_t room;
+  int error;
+  std::size_t taken = 0;  // of the bytes written, how many the system took
+  int failedWrites = 0;
+  std::vector<char> buffer;
   Output output;
 };
 
