@@ -27,12 +27,15 @@ endforeach()
 # through pointers are taken not to wait except in the functions whose
 # names hold the program's namespace.
 # Optimised for size (-Oz) for the same reason: the program's arithmetic is
-# too small for speed to show.
+# too small for speed to show. Without emscripten's file system: the program
+# keeps its file in the page's store and writes to the page itself, and the
+# file system's script would be two thirds of the program's, all read and
+# run before the first menu.
 set_target_properties(loomledger PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
 target_link_options(loomledger PRIVATE
   -Oz -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1
   "-sASYNCIFY_ADD=main,*loomledger::*"
-  -sSINGLE_FILE=1 -sENVIRONMENT=web
+  -sSINGLE_FILE=1 -sENVIRONMENT=web -sFILESYSTEM=0
   "SHELL:--pre-js ${web_source}/program_hooks.js" "SHELL:--pre-js ${web_source}/program_start.js")
 set_property(TARGET loomledger APPEND PROPERTY LINK_DEPENDS ${web_source}/program_hooks.js
                                                              ${web_source}/program_start.js)

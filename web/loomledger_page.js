@@ -163,8 +163,9 @@
         term.write(copy);
       },
 
-      showError: function (byte) {
-        term.write(new Uint8Array([byte]));
+      // `bytes` are the program's own copy.
+      showError: function (bytes) {
+        term.write(bytes);
       },
 
       // The next piece of a line, up to `size` bytes; empty at the end of input.

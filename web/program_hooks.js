@@ -2,18 +2,9 @@
 // price file lives in, the browser's IndexedDB, and word to the page when
 // the program has ended. The page defines Module.loomledgerPage.
 
-// The program's current folder, and so where "weavery.dat" lives.
+// The program's own folder, where the store keeps a file the program names
+// without one, as "weavery.dat".
 var loomledgerFolder = '/loomledger';
-
-Module['preRun'] = [function () {
-  // The program writes its output to the page itself; what it says on
-  // standard error goes to the terminal alone.
-  FS.init(null, null, function (byte) {
-    if (byte !== null) Module.loomledgerPage.showError(byte);
-  });
-  FS.mkdir(loomledgerFolder);
-  FS.chdir(loomledgerFolder);
-}];
 
 // A program that waits on the page ends only after run() has returned.
 Module['postRun'] = [function () {
@@ -31,6 +22,13 @@ Module['postRun'] = [function () {
 // saved by them load, and theirs load what this one saves.
 Module.loomledgerStore = {
   path: loomledgerFolder + '/weavery.dat',
+
+  // The whole path the store keeps the file `path` under: the default
+  // file's when none is given.
+  keyOf: function (path) {
+    if (!path) return this.path;
+    return path.startsWith('/') ? path : loomledgerFolder + '/' + path;
+  },
 
   // The database's version: IDBFS's own schema number (its DB_VERSION),
   // which it opened the database at, upgrading any lower one. IndexedDB
@@ -89,7 +87,7 @@ Module.loomledgerStore = {
   // when there is none; rejects when the store cannot be read.
   read: async function (path) {
     const done = await this.request('readonly', function (files) {
-      return files.get(path || Module.loomledgerStore.path);
+      return files.get(Module.loomledgerStore.keyOf(path));
     });
     const record = done && done.result;
     // The earlier editions kept the bytes as the view of the program's
@@ -104,7 +102,7 @@ Module.loomledgerStore = {
     const record = { timestamp: new Date(), mode: 33188 /* a file, 0644 */, contents: bytes };
     try {
       return (await this.request('readwrite', function (files) {
-        return files.put(record, path || Module.loomledgerStore.path);
+        return files.put(record, Module.loomledgerStore.keyOf(path));
       })) !== null;
     } catch (error) {
       return false;

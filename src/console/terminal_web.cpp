@@ -1,5 +1,4 @@
 #include <emscripten.h>
-#include <unistd.h>
 
 #include "console/terminal.h"
 
@@ -24,6 +23,18 @@ EM_ASYNC_JS(void, takeOneKey, (), { await Module.loomledgerPage.readKey(); });
 EM_JS(void, showOnPage, (const char* data, int size),
       { Module.loomledgerPage.write(HEAPU8.subarray(data, data + size)); });
 
+// What the program says on standard error goes to the terminal alone.
+EM_JS(void, showErrorOnPage, (const char* data, int size),
+      { Module.loomledgerPage.showError(HEAPU8.slice(data, data + size)); });
+
+// Hands the page up to a megabyte of `data` through `show`: how many bytes.
+std::ptrdiff_t showPiece(void (*show)(const char*, int), const char* data, std::size_t size) {
+  constexpr std::size_t kMostAtOnce = 1 << 20;
+  const std::size_t piece = size < kMostAtOnce ? size : kMostAtOnce;
+  show(data, static_cast<int>(piece));
+  return static_cast<std::ptrdiff_t>(piece);
+}
+
 }  // namespace
 
 namespace loomledger {
@@ -41,16 +52,14 @@ std::ptrdiff_t readStandardInput(void* /*source*/, char* data, std::size_t size)
 // The dialogue flushes whenever it may wait: the page gets the program's
 // output in whole pieces, at the moments it waits.
 std::ptrdiff_t writeStandardOutput(void* /*sink*/, const char* data, std::size_t size) {
-  constexpr std::size_t kMostAtOnce = 1 << 20;
-  const std::size_t piece = size < kMostAtOnce ? size : kMostAtOnce;
-  showOnPage(data, static_cast<int>(piece));
-  return static_cast<std::ptrdiff_t>(piece);
+  return showPiece(showOnPage, data, size);
 }
 
-// Through the C library's descriptor, to the page's handler of standard
-// error (program_hooks.js).
+// Straight to the page, not through the C library's descriptor: that would
+// bring emscripten's file system into the program's script, two thirds of
+// what the browser reads and runs of it before the first menu.
 std::ptrdiff_t writeStandardError(void* /*sink*/, const char* data, std::size_t size) {
-  return ::write(STDERR_FILENO, data, size);
+  return showPiece(showErrorOnPage, data, size);
 }
 
 }  // namespace loomledger

@@ -1,9 +1,6 @@
 #include <emscripten.h>
-#include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <climits>
 #include <string>
 
 #include "storage/error_text.h"
@@ -15,7 +12,9 @@
 // moment and a save writes it at once, as a native program reads and writes
 // the disk: what another tab saved in between is what the next load finds.
 // The store writes a record whole or not at all, so a save that fails
-// leaves the previous file as it was.
+// leaves the previous file as it was. It keeps each file under its whole
+// path, as the earlier editions' file system did, and puts one named
+// without a folder in the program's own.
 
 namespace {
 
@@ -45,21 +44,6 @@ EM_ASYNC_JS(int, writeToStore, (const char* path, const unsigned char* data, int
               return await Module.loomledgerStore.write(bytes, name) ? 0 : failure;
             });
 
-// The store keeps each file under its whole path, the program's folder
-// included, as the earlier editions' file system did. Joined here rather
-// than by std::filesystem::absolute, whose error reporting would bring the
-// C library's printf, long doubles included, into the WebAssembly.
-bool storeName(const std::filesystem::path& file, std::string& name) {
-  if (file.is_absolute()) {
-    name = file.string();
-    return true;
-  }
-  std::array<char, PATH_MAX> folder{};
-  if (::getcwd(folder.data(), folder.size()) == nullptr) return false;
-  name = (std::filesystem::path(folder.data()) / file).string();
-  return true;
-}
-
 bool fail(std::string& reason) {
   reason = loomledger::errorText(errno);
   return false;
@@ -70,8 +54,7 @@ bool fail(std::string& reason) {
 namespace loomledger {
 
 bool savePriceFile(const std::filesystem::path& file, const PriceBook& book, std::string& reason) {
-  std::string name;
-  if (!storeName(file, name)) return fail(reason);
+  const std::string name = file.string();
   const PriceImage image = encodePriceBook(book);
   errno = writeToStore(name.c_str(), image.data(), static_cast<int>(image.size()), EIO);
   if (errno != 0) return fail(reason);
@@ -79,8 +62,7 @@ bool savePriceFile(const std::filesystem::path& file, const PriceBook& book, std
 }
 
 bool loadPriceFile(const std::filesystem::path& file, PriceBook& book, std::string& reason) {
-  std::string name;
-  if (!storeName(file, name)) return fail(reason);
+  const std::string name = file.string();
   PriceImage saved{};
   const int got =
       readFromStore(name.c_str(), saved.data(), static_cast<int>(saved.size()), ENOENT, EIO);

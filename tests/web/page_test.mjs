@@ -175,13 +175,20 @@ test('Page.SessionFromAWebServerMatchesTheNativeProgram', () => withServer((serv
 // The program's start hands emscripten its WebAssembly decoded, through
 // names of emscripten's script that a later one may not have: where one
 // is missing the hook stays out, and emscripten's own loading starts the
-// program instead.
+// program instead. Where the browser lacks its own base64 decoder, or will
+// not compile the WebAssembly there and then, the hook takes the longer
+// way (`browserLacks`, run in the page before the program's script).
 test('Page.StartsWithoutTheHookWhereEmscriptenLacksItsNames', () => withChromium(async (browser) => {
   const context = await browser.newContext({ viewport });
-  for (const { missing, hooked } of [
+  for (const { missing, browserLacks, hooked } of [
     { missing: null, hooked: 'function' },
     { missing: 'tryParseAsDataURI', hooked: 'undefined' },
     { missing: 'abort', hooked: 'undefined' },
+    { browserLacks: 'delete Uint8Array.fromBase64;', hooked: 'function' },
+    {
+      browserLacks: 'WebAssembly.Module = function () { throw new RangeError("compile it in the background"); };',
+      hooked: 'function',
+    },
   ]) {
     const folder = await newFolder('starting');
     await cp(site, folder, { recursive: true });
@@ -191,8 +198,15 @@ test('Page.StartsWithoutTheHookWhereEmscriptenLacksItsNames', () => withChromium
       same(parts.length, 2, `the definitions of ${missing} in the program's script`);
       await writeFile(script, parts.join(`function ${missing}Renamed(`));
     }
+    if (browserLacks) {
+      const index = path.join(folder, 'index.html');
+      const parts = (await readFile(index, 'utf8')).split('<script src="loomledger.js">');
+      same(parts.length, 2, 'the program\'s script in the page');
+      await writeFile(index, parts.join(`<script>${browserLacks}</script><script src="loomledger.js">`));
+    }
     const page = await sessionFromAnyOrigin(context, pathToFileURL(path.join(folder, 'index.html')).href);
-    same(await page.evaluate(() => typeof window.Module.instantiateWasm), hooked, `the hook without ${missing}`);
+    same(await page.evaluate(() => typeof window.Module.instantiateWasm), hooked,
+      `the hook without ${missing || browserLacks}`);
   }
 }));
 
