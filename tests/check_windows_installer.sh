@@ -144,11 +144,17 @@ msiexec() {
   return "$msiexec_status"
 }
 
-# The lines of msiexec's newest log that say what went wrong.
+# The lines of msiexec's newest log that say what went wrong, else its end.
 show_msiexec_log() {
+  local wrong
   [ -n "${msiexec_log:-}" ] || return 0
   echo "-- msiexec's log, $(basename "$msiexec_log"):"
-  grep -aiE 'return value 3|error|note:' "$msiexec_log" | tail -n 20 || true
+  wrong=$(grep -aiE 'return value 3|error|note:' "$msiexec_log" | tail -n 20 || true)
+  if [ -n "$wrong" ]; then
+    echo "$wrong"
+  else
+    tail -n 10 "$msiexec_log"
+  fi
 }
 
 # An install or removal that must succeed. Wine's msiexec has failed the
